@@ -1,0 +1,42 @@
+#pragma once
+// A file written beside its target and put in place with one rename, so that the target
+// holds either its old or its new content, whatever happens in between.
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ostv {
+
+class AtomicFile {
+public:
+    // `formedPath` is the path as the program formed it (for error texts); the target is
+    // found without regard to case. `newFileMode` applies when the target does not exist yet;
+    // an existing target keeps its permissions. Throws CannotCreate.
+    explicit AtomicFile(std::string formedPath, unsigned newFileMode = 0644);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Throw UnableToWrite.
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    void Commit();
+
+    const std::string& FormedPath() const { return formed_; }
+    std::uint64_t BytesWritten() const { return written_; }
+
+private:
+    void Discard() noexcept;
+
+    std::string formed_;
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::FILE* file_ = nullptr;
+    unsigned mode_ = 0644;
+    std::uint64_t written_ = 0;
+    bool committed_ = false;
+};
+
+}  // namespace ostv

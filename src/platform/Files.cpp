@@ -1,0 +1,127 @@
+#include "platform/Files.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace ostv {
+
+bool PathExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(Locate(path), ec);
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    const auto st = fs::status(Locate(path), ec);
+    return fs::exists(st) && !fs::is_directory(st);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(Locate(path), ec);
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p = Locate(path);
+    if (!fs::is_regular_file(p, ec))
+        return std::nullopt;
+    const auto size = fs::file_size(p, ec);
+    if (ec)
+        return std::nullopt;
+    return size;
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p = Locate(path);
+    fs::create_directory(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p = Locate(path);
+    if (fs::is_directory(p, ec))
+        return false;
+    fs::remove(p, ec);
+    return !fs::exists(fs::symlink_status(p, ec));
+}
+
+std::vector<DirectoryEntry> ListDirectory(const std::string& path)
+{
+    std::vector<DirectoryEntry> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(Locate(path), ec), end; !ec && it != end; it.increment(ec)) {
+        DirectoryEntry e;
+        e.name = it->path().filename().string();
+        std::error_code ec2;
+        e.isDirectory = it->is_directory(ec2);
+        e.isHidden = !e.name.empty() && e.name.front() == '.';
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool CopyFileReplacing(const std::string& from, const std::string& to)
+{
+    const fs::path src = Locate(from);
+    std::error_code ec;
+    if (!fs::is_regular_file(src, ec))
+        return false;
+    unsigned mode = 0644;
+#ifndef _WIN32
+    struct stat st {};
+    if (::stat(src.c_str(), &st) == 0)
+        mode = st.st_mode & 0777;
+#endif
+    try {
+        std::ifstream in(src, std::ios::binary);
+        if (!in)
+            return false;
+        AtomicFile out(to, mode);
+        std::string buffer(1 << 20, '\0');
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto got = in.gcount();
+            if (got > 0)
+                out.Write(buffer.data(), static_cast<std::size_t>(got));
+        }
+        if (in.bad())
+            return false;
+        out.Commit();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(Locate(path), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return data;
+}
+
+}  // namespace ostv
