@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
@@ -115,11 +115,21 @@ bool CopyFileReplacing(const std::string& from, const std::string& to)
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(Locate(path), std::ios::binary);
-    if (!in)
+    const fs::path p = Locate(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec))
         return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    std::string data;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
         return std::nullopt;
     return data;
 }

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/Platform.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace ostv {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+std::size_t EntriesIn(const fs::path& dir) { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
+{
+    EXPECT_EQ(ErrorBoxText("Cannot open file C:\\uo\\map0.mul"), "Cannot open file C:\\uo\\map0.mul.");
+    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+    EXPECT_EQ(ErrorBoxText("Really!"), "Really!");
+    EXPECT_EQ(ErrorBoxText("odd \xE9"), "odd \xE9.") << "8-bit characters count by their unsigned code";
+    EXPECT_EQ(ErrorBoxText(""), "");
+    EXPECT_EQ(std::string(CannotCreate("/g/map0.mul").what()), "Cannot create file /g/map0.mul");
+}
+
+TEST(Paths, FormedPathsUseTheNativeSeparator)
+{
+    EXPECT_EQ(JoinPath("/g/", "Patches\\Backup\\map0.mul"), "/g/Patches/Backup/map0.mul");
+    EXPECT_EQ(JoinPath("/g", "ostv.ini"), "/g/ostv.ini");
+    const std::string app = ApplicationDirectory();
+    EXPECT_EQ(app.back(), '/');
+    EXPECT_EQ(fs::path(app), fs::current_path() / "");
+}
+
+#ifndef _WIN32
+TEST(Paths, EveryComponentIsFoundWithoutRegardToCase)
+{
+    TempDir dir;
+    dir.Write("Patches/backup/MAP0.MUL", "map");
+    dir.Write("STAIDX0.MUL", "idx");
+    EXPECT_TRUE(FileExists(JoinPath(dir.Root(), "Patches\\Backup\\map0.mul")));
+    EXPECT_EQ(ReadWholeFile(JoinPath(dir.Root(), "staidx0.mul")), "idx");
+    EXPECT_EQ(FileSize(JoinPath(dir.Root(), "patches\\BACKUP\\map0.mul")), 3u);
+
+    // A new file takes the spelling on disk where there is one, ours elsewhere.
+    EXPECT_EQ(Locate(JoinPath(dir.Root(), "PATCHES\\Backup\\New\\verdata.mul")),
+              dir.Path("Patches/backup/New/verdata.mul"));
+    ASSERT_TRUE(CreateDirectory(JoinPath(dir.Root(), "patches\\backup\\New")));
+    EXPECT_TRUE(fs::is_directory(dir.Path("Patches/backup/New")));
+}
+#endif
+
+TEST(Files, QueriesTellFilesFromDirectories)
+{
+    TempDir dir;
+    dir.Write("uo.exe", "");
+    dir.Write("client/x", "");
+    EXPECT_TRUE(FileExists(dir.Root() + "uo.exe"));
+    EXPECT_FALSE(FileExists(dir.Root() + "client"));
+    EXPECT_TRUE(DirectoryExists(dir.Root() + "client"));
+    EXPECT_TRUE(PathExists(dir.Root() + "client"));
+    EXPECT_EQ(FileSize(dir.Root() + "uo.exe"), 0u);
+    EXPECT_EQ(FileSize(dir.Root() + "missing"), std::nullopt);
+    EXPECT_EQ(FileSize(dir.Root() + "client"), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(dir.Root() + "client"), std::nullopt);
+    EXPECT_FALSE(RemoveFile(dir.Root() + "client"));
+    EXPECT_TRUE(RemoveFile(dir.Root() + "uo.exe"));
+    EXPECT_TRUE(RemoveFile(dir.Root() + "uo.exe")) << "gone is gone";
+}
+
+TEST(Files, ACopyReplacesItsTargetWholeOrNotAtAll)
+{
+    TempDir dir;
+    dir.Write("src.mul", std::string(3 << 20, 'n'));
+    dir.Write("Patches/Backup/dst.mul", "old");
+    EXPECT_TRUE(CopyFileReplacing(dir.Root() + "src.mul", JoinPath(dir.Root(), "patches\\backup\\DST.MUL")));
+    EXPECT_EQ(dir.Read("Patches/Backup/dst.mul"), std::string(3 << 20, 'n'));
+
+    dir.Write("Patches/Backup/dst.mul", "old");
+    EXPECT_FALSE(CopyFileReplacing(dir.Root() + "missing.mul", dir.Root() + "Patches/Backup/dst.mul"));
+    EXPECT_FALSE(CopyFileReplacing(dir.Root() + "Patches", dir.Root() + "Patches/Backup/dst.mul"));
+    EXPECT_FALSE(CopyFileReplacing(dir.Root() + "src.mul", dir.Root() + "NoSuchDir/dst.mul"));
+    EXPECT_FALSE(CopyFileReplacing(dir.Root() + "src.mul", dir.Root() + "Patches/Backup")) << "a directory is no target";
+    EXPECT_EQ(dir.Read("Patches/Backup/dst.mul"), "old");
+    EXPECT_EQ(EntriesIn(dir.Path("Patches/Backup")), 1u) << "no temporary left behind";
+}
+
+#ifndef _WIN32
+TEST(Files, ACopyKeepsTheTargetsPermissionsOrTakesTheSources)
+{
+    TempDir dir;
+    dir.Write("cd.mul", "cd");
+    fs::permissions(dir.Path("cd.mul"), fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_TRUE(CopyFileReplacing(dir.Root() + "cd.mul", dir.Root() + "new.mul"));
+    EXPECT_EQ(fs::status(dir.Path("new.mul")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+    dir.Write("kept.mul", "x");
+    fs::permissions(dir.Path("kept.mul"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(CopyFileReplacing(dir.Root() + "cd.mul", dir.Root() + "kept.mul"));
+    EXPECT_EQ(fs::status(dir.Path("kept.mul")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(dir.Read("kept.mul"), "cd");
+}
+#endif
+
+TEST(AtomicFile, TheTargetChangesOnlyAtCommit)
+{
+    TempDir dir;
+    dir.Write("map0.mul", "old");
+    {
+        AtomicFile out(dir.Root() + "map0.mul");
+        out.Write("new content");
+        EXPECT_EQ(dir.Read("map0.mul"), "old");
+        EXPECT_EQ(out.BytesWritten(), 11u);
+    }  // dropped without Commit, as when a merge throws
+    EXPECT_EQ(dir.Read("map0.mul"), "old");
+    EXPECT_EQ(EntriesIn(dir.Root()), 1u);
+
+    AtomicFile out(dir.Root() + "map0.mul");
+    out.Write("new");
+    out.Commit();
+    EXPECT_EQ(dir.Read("map0.mul"), "new");
+    EXPECT_EQ(EntriesIn(dir.Root()), 1u);
+
+    try {
+        AtomicFile nowhere(dir.Root() + "missing/map0.mul");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir.Root() + "missing/map0.mul");
+    }
+}
+
+TEST(Files, ListingMarksDirectoriesAndHiddenFiles)
+{
+    TempDir dir;
+    dir.Write("a.ini", "");
+    dir.Write(".b.ini", "");
+    dir.Write("sub/c", "");
+    auto entries = ListDirectory(dir.Root());
+    std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.name < y.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].isHidden);
+    EXPECT_FALSE(entries[1].isHidden || entries[1].isDirectory);
+    EXPECT_TRUE(entries[2].isDirectory);
+    EXPECT_TRUE(ListDirectory(dir.Root() + "missing").empty());
+}
+
+}  // namespace
+}  // namespace ostv
