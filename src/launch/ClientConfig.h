@@ -1,0 +1,28 @@
+#pragma once
+// Rewrites the client's login.cfg and uo.cfg: the lines the program owns (recognised by a
+// lower-cased prefix) are removed and its own lines appended; every other line stays.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostv {
+
+// CR LF, CR or LF ends a line; a NUL ends the text; a last line without a break counts.
+std::vector<std::string> SplitConfigLines(std::string_view text);
+
+// Removes every line whose first k characters, lower-cased, equal one of the prefixes
+// (k being the prefix's length).
+void RemoveOwnedLines(std::vector<std::string>& lines, const std::vector<std::string_view>& prefixes);
+
+// Throw "Cannot open file %s" when the file is missing or unreadable (nothing is created)
+// and "Cannot create file %s" when it cannot be replaced.
+std::vector<std::string> LoadConfigFile(const std::string& path);
+void SaveConfigFile(const std::string& path, const std::vector<std::string>& lines);
+
+// The three passes, each on the file in the application directory.
+void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress);
+void RewriteUoCfgAccount(const std::string& appDir, const std::string& account);
+// `storedPassword` is written as stored (scrambled), never unscrambled.
+void RewriteUoCfgPassword(const std::string& appDir, const std::string& storedPassword);
+
+}  // namespace ostv
