@@ -1,0 +1,127 @@
+#include "patch/MapPatcher.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "patch/Damaged.h"
+#include "patch/InputFile.h"
+#include "patch/LittleEndian.h"
+#include "patch/PatchEngine.h"
+#include "patch/PatchState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Files.h"
+
+namespace ostv {
+
+namespace {
+
+constexpr std::size_t kRecordSize = 4 + kMapBlockSize;
+// A part is carried through in slices of this many blocks, so that memory stays small.
+constexpr std::uint32_t kSliceBlocks = 4096;
+
+const FileGroup kMap{
+    "PSMap",
+    "Map_Checking",
+    "Map_Alreadyinstalled",
+    {{"Map_CopyFile", "Patches\\Backup\\map0.mul", "map0.mul", "Map_CopyFileError"}},
+    false,
+};
+
+// The patch records in file order; ends at the first record that does not lie ahead of the
+// one applied before it, since the scan has passed its block. A single byte after the last
+// record is never read.
+class MapRecords {
+public:
+    explicit MapRecords(InputFile& file) : file_(file) { Read(); }
+
+    bool Has() const { return has_; }
+    std::uint32_t Block() const { return Get32(record_.data()); }
+    const unsigned char* Content() const { return record_.data() + 4; }
+
+    void NextAfter(std::uint32_t applied)
+    {
+        Read();
+        if (has_ && Block() <= applied)
+            has_ = false;
+    }
+
+private:
+    void Read()
+    {
+        has_ = file_.Remaining() >= kRecordSize;
+        if (has_)
+            file_.ReadExactly(record_.data(), kRecordSize);
+    }
+
+    InputFile& file_;
+    std::array<unsigned char, kRecordSize> record_{};
+    bool has_ = false;
+};
+
+void Install(PatchRun& run)
+{
+    const std::string patch = PatchSetFile(run, "_map0.pch");
+    const std::string base = PatchSetFile(run, "_map0.org");
+    if (FileExists(patch))
+        PatchMap(kMapGeometry, ChooseSource(run, "_map0.org", "Patches\\Backup\\map0.mul"), patch,
+                 AppFile(run, "map0.mul"), run.progress);
+    else if (FileExists(base))
+        CopyStep(run, "Map_CopyBaseFile", base, AppFile(run, "map0.mul"), "Map_CopyBaseFileError", false);
+}
+
+}  // namespace
+
+void PatchMap(const MapGeometry& geometry, const std::string& source, const std::string& patch,
+              const std::string& output, const Progress& progress)
+{
+    progress.Report("Map_AllocatingMemory");
+    std::vector<unsigned char> slice(std::min(geometry.blocksPerPart, kSliceBlocks) * kMapBlockSize);
+
+    InputFile in(source);
+    InputFile patchFile(patch);
+    AtomicFile out(output);
+
+    const std::uint64_t total = std::uint64_t{geometry.blocksPerPart} * geometry.parts;
+    if (in.Size() < total * kMapBlockSize)
+        throw DamagedFile(in.FormedPath(), "the map is shorter than " + std::to_string(total * kMapBlockSize) + " bytes");
+    if (patchFile.Size() % kRecordSize > 1)
+        throw DamagedFile(patchFile.FormedPath(), "the last record is cut short");
+
+    Gauge& gauge = progress.gauge;
+    gauge.SetMinimum(0);
+    gauge.SetMaximum(static_cast<int>(total));
+    gauge.SetPosition(0);
+
+    MapRecords records(patchFile);
+    progress.Report("Map_StartPatching");
+    progress.box.Add("");
+
+    std::uint32_t block = 0;
+    for (std::uint32_t p = 0; p < geometry.parts; ++p) {
+        progress.box.ReplaceLast(progress.Text("Map_PatchingMapPart1") + std::to_string(p + 1) +
+                                 progress.Text("Map_PatchingMapPart2"));
+        for (std::uint32_t done = 0; done < geometry.blocksPerPart;) {
+            const std::uint32_t n = std::min(geometry.blocksPerPart - done, kSliceBlocks);
+            in.ReadExactly(slice.data(), std::size_t{n} * kMapBlockSize);
+            for (std::uint32_t m = 0; m < n; ++m, ++block) {
+                gauge.Advance();
+                if (records.Has() && records.Block() == block) {
+                    std::memcpy(slice.data() + std::size_t{m} * kMapBlockSize, records.Content(), kMapBlockSize);
+                    records.NextAfter(block);
+                }
+            }
+            out.Write(slice.data(), std::size_t{n} * kMapBlockSize);
+            done += n;
+        }
+    }
+    out.Commit();
+}
+
+void RunMapPhase(PatchRun& run, bool patchFlag)
+{
+    RunPatchState(run, kMap, patchFlag, [&] { Install(run); });
+}
+
+}  // namespace ostv

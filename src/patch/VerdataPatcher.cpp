@@ -1,0 +1,145 @@
+#include "patch/VerdataPatcher.h"
+
+#include <vector>
+
+#include "patch/BlockManager.h"
+#include "patch/BufferedOutput.h"
+#include "patch/Damaged.h"
+#include "patch/LittleEndian.h"
+#include "patch/MappedFile.h"
+#include "patch/PatchEngine.h"
+#include "patch/PatchState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Files.h"
+
+namespace ostv {
+
+namespace {
+
+constexpr std::size_t kEntrySize = 20;
+
+const FileGroup kVerdata{
+    "PSVerdata",
+    "Verdata_Checking",
+    "Verdata_Alreadyinstalled",
+    {{"Verdata_CopyFile", "Patches\\Backup\\verdata.mul", "verdata.mul", "Verdata_CopyFileError"}},
+    true,
+};
+
+std::string TooMany()
+{
+    return "more than " + std::to_string(BlockManager::kMaxBlocks) + " blocks";
+}
+
+void LoadSource(const MappedFile& file, BlockManager& blocks)
+{
+    const unsigned char* bytes = file.Data();
+    const std::size_t size = file.Size();
+    if (size < 4)
+        throw DamagedFile(file.FormedPath(), "the file has no block count");
+    const std::uint32_t count = Get32(bytes);
+    if (count > BlockManager::kMaxBlocks)
+        throw DamagedFile(file.FormedPath(), TooMany());
+    if (std::size_t{count} * kEntrySize > size - 4)
+        throw DamagedFile(file.FormedPath(), "the block table is cut short");
+    blocks.Reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const unsigned char* entry = bytes + 4 + std::size_t{k} * kEntrySize;
+        BlockClass& b = blocks.AddBlock();
+        b.FileId = Get32(entry);
+        b.BlockId = Get32(entry + 4);
+        b.Offset = Get32(entry + 8);
+        b.Length = Get32(entry + 12);
+        b.Extra = Get32(entry + 16);
+        if (b.Length == 0)
+            continue;
+        if (b.Offset > size || b.Length > size - b.Offset)
+            throw DamagedFile(file.FormedPath(), "the data of block " + std::to_string(k) + " lie past its end");
+        b.Data = {bytes + b.Offset, b.Length};
+    }
+}
+
+void MergePatch(const MappedFile& file, BlockManager& blocks)
+{
+    const unsigned char* bytes = file.Data();
+    const std::size_t size = file.Size();
+    for (std::size_t pos = 0; pos < size;) {
+        if (size - pos < kEntrySize)
+            throw DamagedFile(file.FormedPath(), "the last record is cut short");
+        const unsigned char* header = bytes + pos;
+        pos += kEntrySize;
+        BlockClass& b = blocks.AddBlock();
+        b.FileId = Get32(header);
+        b.BlockId = Get32(header + 4);
+        b.Length = Get32(header + 12);
+        b.Extra = Get32(header + 16);
+        if (b.Length > size - pos)
+            throw DamagedFile(file.FormedPath(), "the last record is cut short");
+        b.Data = {bytes + pos, b.Length};
+        pos += b.Length;
+        blocks.RemoveDuplicate();
+        if (blocks.Count() > BlockManager::kMaxBlocks)
+            throw DamagedFile(file.FormedPath(), "the merge would hold " + TooMany());
+    }
+}
+
+void Install(PatchRun& run)
+{
+    const std::string patch = PatchSetFile(run, "_Verdata.pch");
+    const std::string base = PatchSetFile(run, "_Verdata.org");
+    if (FileExists(patch))
+        MergeVerdata(ChooseSource(run, "_Verdata.org", "Patches\\Backup\\Verdata.mul"), patch,
+                     AppFile(run, "verdata.mul"), run.progress);
+    else if (FileExists(base))
+        CopyStep(run, "Verdata_CopyBaseFile", base, AppFile(run, "verdata.mul"), "Verdata_CopyBaseFileError", true);
+}
+
+}  // namespace
+
+void MergeVerdata(const std::string& source, const std::string& patch, const std::string& output,
+                  const Progress& progress)
+{
+    MappedFile sourceFile(source);
+    MappedFile patchFile(patch);
+    AtomicFile out(output);
+    progress.Report("Verdata_StartPatching");
+
+    BlockManager blocks;
+    LoadSource(sourceFile, blocks);
+    MergePatch(patchFile, blocks);
+    blocks.SortBlocks();
+
+    const std::size_t count = blocks.Count();
+    progress.gauge.SetMinimum(0);
+    progress.gauge.SetMaximum(static_cast<int>(count));
+    progress.gauge.SetPosition(0);
+
+    std::vector<unsigned char> table(4 + count * kEntrySize);
+    Put32(table.data(), static_cast<std::uint32_t>(count));
+    std::uint64_t offset = table.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlockClass& b = blocks.Block(i);
+        if (offset + b.Length > kNoData)
+            throw DamagedFile(output, "the file would grow past 4 GiB");
+        unsigned char* entry = table.data() + 4 + i * kEntrySize;
+        Put32(entry, b.FileId);
+        Put32(entry + 4, b.BlockId);
+        Put32(entry + 8, static_cast<std::uint32_t>(offset));
+        Put32(entry + 12, b.Length);
+        Put32(entry + 16, b.Extra);
+        offset += b.Length;
+    }
+    out.Write(table.data(), table.size());
+    BufferedOutput data(out);
+    for (std::size_t i = 0; i < count; ++i)
+        data.Write(blocks.Block(i).Data.data(), blocks.Block(i).Length);
+    data.Flush();
+    out.Commit();
+}
+
+void RunVerdataPhase(PatchRun& run, bool patchFlag)
+{
+    RunPatchState(run, kVerdata, patchFlag, [&] { Install(run); });
+}
+
+}  // namespace ostv
