@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test.
+# UndefinedBehaviorSanitizer) and runs every test; then builds the core for Windows and
+# runs its tests under Wine (skipped with OSTV_SKIP_WINDOWS=1).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/ensure-packages.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug
-ctest --preset debug "$@"
+status=0
+ctest --preset debug "$@" || status=$?
+
+if [ "${OSTV_SKIP_WINDOWS:-0}" != 1 ]; then
+  echo "== Windows build of the core, tests under Wine"
+  tools/windows-tests.sh || status=1
+fi
+exit $status

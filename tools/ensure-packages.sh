@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libcurl4-openssl-dev libzip-dev libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 missing=()

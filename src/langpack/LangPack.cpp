@@ -167,9 +167,42 @@ const void* Symbol(void* h, const char* name)
     return reinterpret_cast<const void*>(::GetProcAddress(reinterpret_cast<HMODULE>(h), name));
 }
 std::string LastError() { return "error " + std::to_string(::GetLastError()); }
-// A DLL's exports carry no size; the length byte is all there is to check.
-std::optional<std::size_t> SymbolSize(const void*) { return std::nullopt; }
+constexpr bool kExactSizes = false;
+// A DLL's exports carry no size. An item ends at the latest where the next export or its
+// section begins, which is enough to refuse a length byte that would read past it.
+std::optional<std::size_t> SymbolSize(const void* address)
+{
+    HMODULE module = nullptr;
+    if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCSTR>(address), &module))
+        return std::nullopt;
+    const auto* base = reinterpret_cast<const unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const auto rva = static_cast<DWORD>(static_cast<const unsigned char*>(address) - base);
+
+    DWORD end = 0;
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        const DWORD size = std::max(section->Misc.VirtualSize, section->SizeOfRawData);
+        if (rva >= section->VirtualAddress && rva < section->VirtualAddress + size)
+            end = section->VirtualAddress + size;
+    }
+    if (end == 0)
+        return std::nullopt;
+
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (dir.Size != 0) {
+        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+        const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+        for (DWORD i = 0; i < exports->NumberOfFunctions; ++i)
+            if (functions[i] > rva && functions[i] < end)
+                end = functions[i];
+    }
+    return end - rva;
+}
 #else
+constexpr bool kExactSizes = true;
 void* OpenLibrary(const std::string& path) { return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
 void CloseLibrary(void* h) { ::dlclose(h); }
 const void* Symbol(void* h, const char* name) { return ::dlsym(h, name); }
@@ -209,22 +242,31 @@ const char* LangPackFileName()
 
 std::string LangPackBesideExecutable()
 {
-    std::filesystem::path exe;
 #ifdef _WIN32
+    // Kept as ANSI bytes: std::filesystem would hand the name back in UTF-8.
     char buffer[MAX_PATH * 4];
     const DWORD n = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    exe = std::string(buffer, n);
+    std::string exe(buffer, n < sizeof buffer ? n : 0);
+    exe.erase(exe.find_last_of("\\/") == std::string::npos ? 0 : exe.find_last_of("\\/") + 1);
+    return exe + LangPackFileName();
 #else
+    std::filesystem::path exe;
     std::error_code ec;
     exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-#endif
     return (exe.parent_path() / LangPackFileName()).string();
+#endif
 }
 
 std::unique_ptr<LangPack> LangPack::Load(const std::string& path)
 {
     // A path without a separator would make the loader search the system's directories.
+#ifdef _WIN32
+    char full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    const std::string absolute = n != 0 && n < sizeof full ? std::string(full, n) : path;
+#else
     const std::string absolute = std::filesystem::absolute(path).string();
+#endif
     void* handle = OpenLibrary(absolute);
     if (!handle)
         throw LangPackError("The language pack " + absolute + " cannot be loaded: " + LastError());
@@ -237,7 +279,7 @@ std::unique_ptr<LangPack> LangPack::Load(const std::string& path)
             throw LangPackError("The language pack " + absolute + " lacks the item " + item.name);
         const auto size = SymbolSize(address);
         if (item.isColour) {
-            if (size && *size != 4)
+            if (size && (kExactSizes ? *size != 4 : *size < 4))
                 throw LangPackError("The language pack " + absolute + " has no 32-bit colour in the item " + item.name);
         } else {
             const std::size_t length = *static_cast<const unsigned char*>(address);

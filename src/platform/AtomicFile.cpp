@@ -6,7 +6,11 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +47,30 @@ AtomicFile::AtomicFile(std::string formedPath, unsigned newFileMode)
     const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
         // A leading dot keeps a left-over temporary out of every listing the program makes.
-        temp_ = dir / ("." + target_.filename().string() + ".ostv-" + TempSuffix());
+        fs::path name(".");
+        name += target_.filename();
+        name += ".ostv-" + TempSuffix();
+        temp_ = dir / name;
 #ifdef _WIN32
-        file_ = std::fopen(temp_.string().c_str(), "wbx");
-        if (!file_ && errno != EEXIST)
+        // Wide names: the path came from the ANSI code page and must go back to it unchanged.
+        const HANDLE h = ::CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+            continue;
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(h);
+            fs::remove(temp_, ec);
             break;
+        }
+        file_ = ::_fdopen(fd, "wb");
+        if (!file_) {
+            ::_close(fd);
+            fs::remove(temp_, ec);
+            break;
+        }
 #else
         const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -105,8 +128,14 @@ void AtomicFile::Commit()
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     std::error_code ec;
+#ifdef _WIN32
+    // Like rename on POSIX: the target is replaced in one step or stays as it was.
+    if (ok && !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        ec.assign(static_cast<int>(::GetLastError()), std::system_category());
+#else
     if (ok)
         fs::rename(temp_, target_, ec);
+#endif
     if (!ok || ec) {
         Discard();
         throw UnableToWrite(formed_);

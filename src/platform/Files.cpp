@@ -8,7 +8,11 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <random>
+#include <windows.h>
+#undef CreateDirectory  // ours, not the Win32 macro
+#else
 #include <sys/stat.h>
 #endif
 
@@ -68,6 +72,29 @@ bool RemoveFile(const std::string& path)
 std::vector<DirectoryEntry> ListDirectory(const std::string& path)
 {
     std::vector<DirectoryEntry> out;
+#ifdef _WIN32
+    // The ANSI functions hand back the names as the program spells them (8-bit bytes).
+    std::string pattern = path;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/')
+        pattern.push_back('\\');
+    pattern += '*';
+    WIN32_FIND_DATAA data;
+    const HANDLE h = ::FindFirstFileA(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        DirectoryEntry e;
+        e.name = name;
+        e.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        e.isHidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+        out.push_back(std::move(e));
+    } while (::FindNextFileA(h, &data));
+    ::FindClose(h);
+    return out;
+#else
     std::error_code ec;
     for (fs::directory_iterator it(Locate(path), ec), end; !ec && it != end; it.increment(ec)) {
         DirectoryEntry e;
@@ -78,8 +105,46 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& path)
         out.push_back(std::move(e));
     }
     return out;
+#endif
 }
 
+#ifdef _WIN32
+bool CopyFileReplacing(const std::string& from, const std::string& to)
+{
+    const fs::path src = Locate(from);
+    const fs::path dst = Locate(to);
+    const DWORD srcAttributes = ::GetFileAttributesW(src.c_str());
+    const DWORD dstAttributes = ::GetFileAttributesW(dst.c_str());
+    if (srcAttributes == INVALID_FILE_ATTRIBUTES || (srcAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    if (dstAttributes != INVALID_FILE_ATTRIBUTES && (dstAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+
+    // CopyFile into a fresh name beside the target, then one rename over it.
+    static std::mt19937_64 rng{std::random_device{}()};
+    const fs::path dir = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path name(".");
+        name += dst.filename();
+        name += ".ostv-" + std::to_string(rng() & 0xFFFFFFFFFFFFu);
+        const fs::path temp = dir / name;
+        if (!::CopyFileW(src.c_str(), temp.c_str(), TRUE)) {
+            if (::GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        // An existing target keeps its attributes, a new one takes the source's (as CopyFile).
+        bool ok = dstAttributes == INVALID_FILE_ATTRIBUTES || ::SetFileAttributesW(temp.c_str(), dstAttributes);
+        ok = ok && ::MoveFileExW(temp.c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!ok) {
+            ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(temp.c_str());
+        }
+        return ok;
+    }
+    return false;
+}
+#else
 bool CopyFileReplacing(const std::string& from, const std::string& to)
 {
     const fs::path src = Locate(from);
@@ -112,6 +177,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to)
         return false;
     }
 }
+#endif
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {

@@ -4,6 +4,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace ostv {
@@ -17,11 +21,50 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+#ifdef _WIN32
+// Names are 8-bit bytes in the ANSI code page; std::filesystem would take them for Latin-1
+// one way and give back UTF-8 the other, so the conversion is done here.
+fs::path Widen(const std::string& s)
+{
+    if (s.empty())
+        return {};
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return fs::path(std::move(w));
+}
+
+// "C:\", "\\server\share\", "\" or nothing: the part that no lookup touches.
+std::size_t RootLength(const std::string& p)
+{
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+        std::size_t i = p.find('\\', 2);
+        i = i == std::string::npos ? p.size() : p.find('\\', i + 1);
+        return i == std::string::npos ? p.size() : i + 1;
+    }
+    if (p.size() >= 2 && p[1] == ':')
+        return p.size() >= 3 && p[2] == '\\' ? 3 : 2;
+    return !p.empty() && p[0] == '\\' ? 1 : 0;
+}
+#endif
+
 }  // namespace
 
 std::string ApplicationDirectory()
 {
+#ifdef _WIN32
+    std::string dir(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = ::GetCurrentDirectoryA(static_cast<DWORD>(dir.size()), dir.data());
+        if (n < dir.size()) {
+            dir.resize(n);
+            break;
+        }
+        dir.resize(n);
+    }
+#else
     std::string dir = fs::current_path().string();
+#endif
     if (dir.empty() || !IsSeparator(dir.back()))
         dir.push_back(kNative);
     return dir;
@@ -61,11 +104,38 @@ fs::path Locate(const std::string& path)
     native.reserve(path.size());
     for (char c : path)
         native.push_back(IsSeparator(c) ? kNative : c);
-    fs::path wanted(native);
 
 #ifdef _WIN32
-    return wanted;  // the file system itself ignores case
+    // The file system ignores case by itself; the lookup only takes over the spelling on
+    // disk, so that replacing a file in one rename keeps its name as the user sees it.
+    const std::size_t root = RootLength(native);
+    std::string out = native.substr(0, root);
+    bool searching = true;
+    for (std::size_t pos = root; pos < native.size();) {
+        std::size_t stop = native.find('\\', pos);
+        if (stop == std::string::npos)
+            stop = native.size();
+        const std::string name = native.substr(pos, stop - pos);
+        std::string found = name;
+        if (searching && !name.empty() && name != "." && name != ".." &&
+            name.find_first_of("*?") == std::string::npos) {
+            WIN32_FIND_DATAA data;
+            const HANDLE h = ::FindFirstFileA((out + name).c_str(), &data);
+            if (h == INVALID_HANDLE_VALUE) {
+                searching = false;
+            } else {
+                found = data.cFileName;
+                ::FindClose(h);
+            }
+        }
+        out += found;
+        if (stop < native.size())
+            out.push_back('\\');
+        pos = stop + 1;
+    }
+    return Widen(out);
 #else
+    fs::path wanted(native);
     std::error_code ec;
     if (fs::symlink_status(wanted, ec).type() != fs::file_type::not_found || wanted.empty())
         return wanted;

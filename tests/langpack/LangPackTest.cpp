@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -121,7 +122,11 @@ TEST(LangPack, BrokenLibrariesAreRefusedWithTheFileAndTheItem)
             LangPack::Load(c.path);
             ADD_FAILURE() << c.path << " was accepted";
         } catch (const LangPackError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+            // Named by its full path, which on Windows carries a drive.
+            const std::string mentions = !std::filesystem::path(c.mentions).has_root_directory()
+                                             ? c.mentions
+                                             : std::filesystem::absolute(c.mentions).string();
+            EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("language pack"), std::string::npos) << e.what();
         }
     }

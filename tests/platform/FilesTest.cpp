@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#undef CreateDirectory
+#else
 #include <sys/stat.h>
 #endif
 
@@ -29,10 +33,15 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
 
 TEST(Paths, FormedPathsUseTheNativeSeparator)
 {
-    EXPECT_EQ(JoinPath("/g/", "Patches\\Backup\\map0.mul"), "/g/Patches/Backup/map0.mul");
-    EXPECT_EQ(JoinPath("/g", "ostv.ini"), "/g/ostv.ini");
+    const char sep = static_cast<char>(fs::path::preferred_separator);
+    auto native = [&](std::string s) {
+        std::replace(s.begin(), s.end(), '/', sep);
+        return s;
+    };
+    EXPECT_EQ(JoinPath(native("/g/"), "Patches\\Backup\\map0.mul"), native("/g/Patches/Backup/map0.mul"));
+    EXPECT_EQ(JoinPath(native("/g"), "ostv.ini"), native("/g/ostv.ini"));
     const std::string app = ApplicationDirectory();
-    EXPECT_EQ(app.back(), '/');
+    EXPECT_EQ(app.back(), sep);
     EXPECT_EQ(fs::path(app), fs::current_path() / "");
 }
 
@@ -139,6 +148,10 @@ TEST(Files, ListingMarksDirectoriesAndHiddenFiles)
     dir.Write("a.ini", "");
     dir.Write(".b.ini", "");
     dir.Write("sub/c", "");
+#ifdef _WIN32
+    // Hidden is an attribute there, not a leading dot.
+    ASSERT_TRUE(::SetFileAttributesW(dir.Path(".b.ini").c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
     auto entries = ListDirectory(dir.Root());
     std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.name < y.name; });
     ASSERT_EQ(entries.size(), 3u);

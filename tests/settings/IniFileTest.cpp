@@ -181,7 +181,10 @@ TEST_F(IniFileTest, NamesAreFoundWithoutRegardToCaseOnDisk)
     EXPECT_EQ(ini.ReadString("Custom", "ShardName", ""), "Forest");
     ini.WriteString("Custom", "IP", "h,1");
     EXPECT_EQ(dir.Read("Patches/SHARD.INI"), "[custom]\r\nshardname=Forest\r\nIP=h,1\r\n");
-    EXPECT_FALSE(dir.Exists("Patches/shard.ini"));
+    const std::filesystem::directory_iterator listing(dir.Path("Patches"));
+    ASSERT_EQ(std::distance(listing, {}), 1);
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.Path("Patches"))->path().filename(), "SHARD.INI")
+        << "the file keeps its name";
 }
 
 }  // namespace
