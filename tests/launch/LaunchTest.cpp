@@ -1,0 +1,323 @@
+// The launch sequence on temporary client directories, with the real patch engine and fake
+// window check, update and shell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "TestSupport.h"
+#include "launch/Launch.h"
+#include "platform/Error.h"
+#include "settings/Settings.h"
+
+namespace ostv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+Lines AllInstalled(const std::string& shard)
+{
+    return {"Statics_Checking", shard + "Statics_Alreadyinstalled", "Map_Checking",
+            shard + "Map_Alreadyinstalled", "Multi_Checking", shard + "Multi_Alreadyinstalled",
+            "Verdata_Checking", shard + "Verdata_Alreadyinstalled"};
+}
+
+const Lines kFullTail = {"Patch_WriteIPinLogincfg", "Patch_WriteAccountinUOcfg", "Patch_WritePasswordinUOcfg",
+                         "Patch_PatchingSuccessfull", "Patch_StatingClient"};
+
+Lines Join(std::initializer_list<Lines> parts)
+{
+    Lines out;
+    for (const Lines& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.Write("uo.exe", "not a real program");
+        dir.Write("login.cfg", "; keep\r\nLoginServer=old\r\n");
+        dir.Write("uo.cfg", "AcctID=old\r\nScreen=1\r\n");
+        fs::create_directories(dir.Path("Patches/Backup"));
+    }
+
+    // Profile 0 with the given patch set; the rest of its keys are fixed.
+    void Profile(const std::string& patchSet, const std::string& extraCustom = "")
+    {
+        dir.Write("ostv.ini", "[Clients]\r\nClient#0Account=hero\r\nClient#0Client=" + dir.Root() + "uo.exe\r\nClient#0Patch=" + patchSet +
+                                  "\r\nClient#0Shard=Home\r\nClient#0IP=profile.example,2593\r\nClient#0PW=~rp\x80\r\n"
+                                  "[Custom]\r\n" + extraCustom);
+    }
+
+    Lines Box() const { return box.Lines(); }
+
+    test::TempDir dir;
+    test::RecordingView view;
+    MessageList box{&view};
+    Gauge gauge{&view};
+    test::NameTexts texts;
+    Progress progress{box, gauge, texts};
+    IniFile settings{dir.Root() + "ostv.ini"};
+
+    int clientWindows = 0;
+    int clientChecks = 0;
+    int updateCalls = 0;
+    bool updateFails = false;
+    std::function<void(IniFile&)> duringUpdate;
+    std::vector<std::string> opened;
+
+    Launcher launcher{LaunchEnvironment{
+        dir.Root(), settings, progress,
+        [this](IniFile& patchSet) {
+            ++updateCalls;
+            if (duringUpdate)
+                duringUpdate(patchSet);
+            return updateFails;
+        },
+        [this] {
+            ++clientChecks;
+            for (int i = 0; i < clientWindows; ++i)
+                progress.Report("System_TheUOClientMustClosed");
+            return clientWindows > 0;
+        },
+        [this](const std::string& path) { opened.push_back(path); }}};
+};
+
+TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
+{
+    for (int windows : {1, 2}) {
+        Profile("<OSI>");
+        clientWindows = windows;
+        box.Add("line of the previous run");
+        EXPECT_TRUE(launcher.Run(0));
+        EXPECT_EQ(Box(), Lines(static_cast<std::size_t>(windows), "System_TheUOClientMustClosed"));
+        EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(LaunchTest, OsiProfileUsesItsOwnAddressAndOpensNoPatchSetFile)
+{
+    Profile("<OSI>");
+    // A file by that name must not be read: "<OSI>" has no patch set file.
+    dir.Write("Patches/<OSI>.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nIP=wrong\r\nPatchMap=1\r\n");
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"), kFullTail}));
+    EXPECT_EQ(updateCalls, 0);
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=profile.example,2593\r\n");
+    EXPECT_EQ(dir.Read("uo.cfg"), "Screen=1\r\nAcctID=hero\r\nRememberAcctPW=on\r\nAcctPassword=~rp\x80\r\n");
+    EXPECT_EQ(opened, Lines{dir.Root() + "uo.exe"});
+    EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
+    EXPECT_FALSE(launcher.Running());
+}
+
+TEST_F(LaunchTest, OsiProfileRestoresAPatchedGroup)
+{
+    Profile("<OSI>", "PSMap=shardmap\r\n");
+    dir.Write("map0.mul", "patched");
+    dir.Write("Patches/Backup/map0.mul", "original");
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(Box(), Join({{"Title_Patch", "", "Statics_Checking", "HomeStatics_Alreadyinstalled", "Map_Checking",
+                            "Map_CopyFile", "Multi_Checking", "HomeMulti_Alreadyinstalled", "Verdata_Checking",
+                            "HomeVerdata_Alreadyinstalled"},
+                           kFullTail}));
+    EXPECT_EQ(dir.Read("map0.mul"), "original");
+    EXPECT_EQ(settings.ReadString("Custom", "PSMap", "?"), "0");
+}
+
+TEST_F(LaunchTest, PatchSetAddressWinsOverTheProfilesOwn)
+{
+    Profile("SHARD");
+    dir.Write("Patches/shard.ini", "[Custom]\r\nShardName=Far Shard\r\nIP=patchset.example,2594\r\nVersion=v7\r\n");
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(Box(), Join({{"Title_PatchPart1Far ShardTitle_PatchPart2v7Title_PatchPart3", ""},
+                           AllInstalled("Far Shard"), kFullTail}));
+    EXPECT_EQ(updateCalls, 0);
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=patchset.example,2594\r\n");
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(LaunchTest, MissingPatchSetFileWritesAnEmptyAddressAndRestores)
+{
+    Profile("GONE", "PSVerdata=old\r\n");
+    dir.Write("verdata.mul", "patched");
+    dir.Write("Patches/Backup/verdata.mul", "original");
+    EXPECT_TRUE(launcher.Run(0));
+    const Lines box = Box();
+    ASSERT_GE(box.size(), 2u);
+    EXPECT_EQ(box[0], "Title_PatchPart1Title_PatchPart2Title_PatchPart3");
+    EXPECT_NE(std::find(box.begin(), box.end(), "Verdata_CopyFile"), box.end());
+    EXPECT_EQ(dir.Read("verdata.mul"), "original");
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=\r\n");
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(LaunchTest, SwitchesDecideWhichFilesAreWrittenAndWhetherTheClientStarts)
+{
+    struct Case {
+        const char* custom;
+        Lines tail;
+        bool login, uo, start;
+    };
+    const std::vector<Case> cases = {
+        {"", kFullTail, true, true, true},
+        {"WriteLogin=0\r\nWriteConfig=0\r\nRunClient=0\r\n", {"Patch_PatchingSuccessfull"}, false, false, false},
+        {"WriteLogin=0\r\n", {"Patch_WriteAccountinUOcfg", "Patch_WritePasswordinUOcfg", "Patch_PatchingSuccessfull",
+                              "Patch_StatingClient"}, false, true, true},
+        {"WriteConfig=0\r\nRunClient=0\r\n", {"Patch_WriteIPinLogincfg", "Patch_PatchingSuccessfull"}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.custom);
+        Profile("<OSI>", c.custom);
+        // A file whose switch is off must not even be opened: it is missing.
+        fs::remove(dir.Path("login.cfg"));
+        fs::remove(dir.Path("uo.cfg"));
+        if (c.login)
+            dir.Write("login.cfg", "");
+        if (c.uo)
+            dir.Write("uo.cfg", "");
+        opened.clear();
+        EXPECT_TRUE(launcher.Run(0));
+        EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"), c.tail}));
+        EXPECT_EQ(opened.size(), c.start ? 1u : 0u);
+    }
+}
+
+TEST_F(LaunchTest, MissingClientProgramIsReportedAndNotStarted)
+{
+    fs::create_directories(dir.Path("clientdir"));
+    for (const std::string& client : {std::string(), dir.Root() + "missing.exe", dir.Root() + "clientdir"}) {
+        SCOPED_TRACE(client);
+        Profile("<OSI>");
+        settings.WriteString("Clients", "Client#0Client", client);
+        EXPECT_TRUE(launcher.Run(0));
+        const Lines box = Box();
+        ASSERT_GE(box.size(), 2u);
+        EXPECT_EQ(Lines(box.end() - 2, box.end()), (Lines{"Patch_StatingClient", "Patch_ClientNotFound"}));
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(LaunchTest, ClientProgramIsFoundWithoutRegardToCase)
+{
+    Profile("<OSI>");
+    settings.WriteString("Clients", "Client#0Client", dir.Root() + "UO.EXE");
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(opened, Lines{dir.Root() + "uo.exe"});
+}
+
+TEST_F(LaunchTest, FailedBackupKeepsTheClientFromStarting)
+{
+    Profile("SHARD");
+    dir.Write("Patches/SHARD.ini", "[Custom]\r\nShardName=S\r\nIP=x\r\nPatchStatics=1\r\nPSStatic=s1\r\n");
+    dir.Write("statics0.mul", "wrong size");
+    dir.Write("staidx0.mul", "index");
+    EXPECT_TRUE(launcher.Run(0));
+    const Lines box = Box();
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.front(), "Backup_Message001_Error002");
+    EXPECT_EQ(box.back(), "SVerdata_Alreadyinstalled");
+    for (const std::string& line : box)
+        EXPECT_NE(line.rfind("Patch_", 0), 0u) << line;
+    EXPECT_FALSE(dir.Exists("Patches/Backup/statics0.mul"));
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LaunchTest, FailedUpdateStopsBeforeTheHeading)
+{
+    Profile("SHARD");
+    dir.Write("Patches/SHARD.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nPatchMap=1\r\nPSMap=m1\r\n");
+    dir.Write("map0.mul", "map");
+    updateFails = true;
+    duringUpdate = [this](IniFile&) { progress.Report("Autopatch_Feet"); };
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(updateCalls, 1);
+    EXPECT_EQ(Box(), Lines{"Autopatch_Feet"});
+    EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
+    EXPECT_EQ(settings.ReadString("Custom", "PSMap", "none"), "none");
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LaunchTest, PatchSetKeysAreReadAsTheUpdateLeftThem)
+{
+    Profile("SHARD");
+    dir.Write("Patches/SHARD.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nIP=before\r\nShardName=Old\r\n");
+    duringUpdate = [](IniFile& patchSet) {
+        patchSet.WriteString("Custom", "IP", "after.example,2593");
+        patchSet.WriteString("Custom", "ShardName", "New");
+    };
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(updateCalls, 1);
+    EXPECT_EQ(Box().front(), "Title_PatchPart1NewTitle_PatchPart2Title_PatchPart3");
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=after.example,2593\r\n");
+}
+
+TEST_F(LaunchTest, RunDuringATransferIsRefusedAndChangesNothing)
+{
+    Profile("SHARD");
+    dir.Write("Patches/SHARD.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nIP=x\r\n");
+    bool nested = true;
+    bool runningInside = false;
+    duringUpdate = [&](IniFile&) {
+        progress.Report("Autopatch_Checking");
+        runningInside = launcher.Running();
+        nested = launcher.Run(0);
+    };
+    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_TRUE(runningInside);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(updateCalls, 1);
+    EXPECT_EQ(clientChecks, 1);
+    EXPECT_EQ(view.clears, 1);
+    EXPECT_EQ(Box().front(), "Autopatch_Checking");
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(launcher.Running());
+}
+
+TEST_F(LaunchTest, UnhandledErrorEndsTheRunWhereItHappens)
+{
+    Profile("<OSI>");
+    fs::remove(dir.Path("login.cfg"));
+    try {
+        launcher.Run(0);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Root() + "login.cfg");
+    }
+    EXPECT_EQ(Box().back(), "Patch_WriteIPinLogincfg");
+    EXPECT_FALSE(dir.Exists("login.cfg"));
+    EXPECT_EQ(dir.Read("uo.cfg"), "AcctID=old\r\nScreen=1\r\n");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(launcher.Running());
+
+    // uo.cfg missing: login.cfg was rewritten before the error.
+    dir.Write("login.cfg", "");
+    fs::remove(dir.Path("uo.cfg"));
+    EXPECT_THROW(launcher.Run(0), Error);
+    EXPECT_EQ(Box().back(), "Patch_WriteAccountinUOcfg");
+    EXPECT_EQ(dir.Read("login.cfg"), "LoginServer=profile.example,2593\r\n");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LaunchTest, PressOfAButtonInNoSlotOnlyClearsAndChecks)
+{
+    Profile("<OSI>");
+    for (std::optional<int> index : {std::optional<int>(), std::optional<int>(30), std::optional<int>(-1)}) {
+        box.Add("line of the previous run");
+        const int checks = clientChecks;
+        EXPECT_TRUE(launcher.Run(index));
+        EXPECT_TRUE(Box().empty());
+        EXPECT_EQ(clientChecks, checks + 1);
+    }
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace ostv
