@@ -234,8 +234,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
 
     if (replace != lines.size()) {
+        // The key keeps the name it has in the file, as with WritePrivateProfileString.
         out.append(content, 0, lines[replace].begin);
-        out += newLine;
+        out += Cut(ParseKeyLine(lines[replace].text)->key) + "=" + Cut(value) + "\r\n";
         out.append(content, lines[replace].end);
     } else {
         // After the section's last line that is not blank, so that blank lines between

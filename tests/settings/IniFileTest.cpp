@@ -117,7 +117,7 @@ TEST_F(IniFileTest, WritesChangeOneLineAndKeepTheRest)
               "; keep me\r\n"
               "[Custom]\r\n"
               "Unknown=1\n"
-              "psmap=new\r\n"
+              "PSMap=new\r\n"  // the name as it stands in the file
               "RunClient=0\r\n"
               "\r\n"
               "[Connection]\r\n"
