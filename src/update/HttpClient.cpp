@@ -30,8 +30,25 @@ void GlobalInit()
 
 enum class Phase { Lookup, Connect, Transfer };
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::FILE* OpenTarget(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return ::_wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
 struct TransferState {
-    std::FILE* file = nullptr;
+    // Opened with the first body bytes: a transfer that never reached the server leaves
+    // the target as it was, so a file deleted before the request stays deleted.
+    std::filesystem::path path;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    bool openFailed = false;
     bool writeFailed = false;
     std::uint64_t received = 0;
     Phase phase = Phase::Lookup;
@@ -43,7 +60,14 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 {
     auto* t = static_cast<TransferState*>(user);
     const std::size_t bytes = size * count;
-    if (bytes != 0 && std::fwrite(data, 1, bytes, t->file) != bytes) {
+    if (!t->file) {
+        t->file.reset(OpenTarget(t->path));
+        if (!t->file) {
+            t->openFailed = true;
+            return 0;
+        }
+    }
+    if (bytes != 0 && std::fwrite(data, 1, bytes, t->file.get()) != bytes) {
         t->writeFailed = true;
         return 0;
     }
@@ -75,10 +99,6 @@ struct EasyDeleter {
 struct MultiDeleter {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Detaches the easy handle before either handle is cleaned up.
 class Attachment {
 public:
@@ -102,15 +122,6 @@ std::string Cause(const TransferState& t, CURLcode rc)
     return t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(rc));
 }
 
-std::FILE* OpenTarget(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return ::_wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
 }  // namespace
 
 HttpClient::HttpClient() = default;
@@ -132,10 +143,6 @@ void HttpClient::Get(const std::string& url)
     HttpEvents noEvents;
     HttpEvents& events = events_ ? *events_ : noEvents;
 
-    std::unique_ptr<std::FILE, FileCloser> file(OpenTarget(Locate(target_)));
-    if (!file)
-        throw CannotCreate(target_);
-
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!multi || !easy)
@@ -143,7 +150,7 @@ void HttpClient::Get(const std::string& url)
     CURL* e = easy.get();
 
     TransferState t;
-    t.file = file.get();
+    t.path = Locate(target_);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -174,6 +181,7 @@ void HttpClient::Get(const std::string& url)
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
     std::uint64_t reported = 0;
+    CURLcode rc = CURLE_OK;
     {
         Attachment attached(multi.get(), e);
         t.phaseStart = Clock::now();
@@ -203,17 +211,22 @@ void HttpClient::Get(const std::string& url)
             if (pc != CURLM_OK)
                 throw Failure(url, curl_multi_strerror(pc));
         }
+        // Before the handle is detached, which drops its messages.
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+            if (msg->msg == CURLMSG_DONE)
+                rc = msg->data.result;
     }
 
-    CURLcode rc = CURLE_OK;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
-        if (msg->msg == CURLMSG_DONE)
-            rc = msg->data.result;
-
-    const bool closed = std::fclose(file.release()) == 0;
-    if (t.writeFailed || !closed)
-        throw UnableToWrite(target_);
+    if (rc == CURLE_OK && !t.file && !t.openFailed)  // an empty body
+        t.file.reset(OpenTarget(t.path));
+    if (t.openFailed || (rc == CURLE_OK && !t.file))
+        throw CannotCreate(target_);
+    if (t.file) {
+        const bool closed = std::fclose(t.file.release()) == 0;
+        if (t.writeFailed || !closed)
+            throw UnableToWrite(target_);
+    }
 
     switch (rc) {
     case CURLE_OK:

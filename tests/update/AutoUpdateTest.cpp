@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "Archives.h"
+#include "TestServers.h"
+#include "TestSupport.h"
+#include "platform/Error.h"
+#include "progress/Gauge.h"
+#include "progress/MessageList.h"
+#include "settings/PatchSet.h"
+#include "update/AutoUpdate.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace ostv;
+using namespace ostv::test;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A client directory with the patch set SHARD, and a web server with an information file,
+// a base archive (base.zip), an incremental archive (inc.zip) and a file that is no ZIP.
+class AutoUpdateTest : public ::testing::Test {
+protected:
+    AutoUpdateTest()
+    {
+        fs::create_directories(app.Path("Patches/Backup"));
+        ZipWithTool(web.Root() + "scratch", web.Root() + "www/base.zip",
+                    {{"base/SHARD_Statics.pch", "base statics"}, {"base/more/SHARD_Map.org", "base map"}});
+        ZipWithTool(web.Root() + "scratch", web.Root() + "www/inc.zip", {{"inc/SHARD_Multi.pch", "inc multi"}});
+        web.Write("www/notzip.zip", "this is no archive");
+        server.emplace(web.Root() + "www", web.Root());
+        SetInstalled(0, 0);
+        patchSet.WriteBool("AutoUpdate", "AutoUpdate", true);
+        patchSet.WriteString("AutoUpdate", "Info", server->Url("ostvupdt.inf"));
+    }
+
+    void SetInstalled(int base, int incremental)
+    {
+        patchSet.WriteInteger("AutoUpdate", "BaseVersion", base);
+        patchSet.WriteInteger("AutoUpdate", "Version", incremental);
+    }
+
+    void Offer(int base, int incremental, const std::string& baseFile = "base.zip")
+    {
+        web.Write("www/ostvupdt.inf", "[AutoUpdate]\r\nVersion=" + std::to_string(incremental) +
+                                          "\r\nBaseVersion=" + std::to_string(base) +
+                                          "\r\nBaseDataFile=" + server->Url(baseFile) +
+                                          "\r\nDatafile=" + server->Url("inc.zip") + "\r\n");
+    }
+
+    bool Run()
+    {
+        UpdateEnvironment env{app.Root(), settings, progress, [this] {
+                                  ++pumps;
+                                  runningSeen = runningSeen || AutoUpdateRunning();
+                              }};
+        env.lookupTimeout = 2000ms;
+        env.connectTimeout = 2000ms;
+        return RunAutoUpdate(env, patchSet);
+    }
+
+    std::vector<std::string> PatchesFiles() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(app.Path("Patches")))
+            if (e.is_regular_file())
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TempDir app, web;
+    std::optional<HttpServer> server;
+    IniFile settings{app.Root() + "ostv.ini"};
+    IniFile patchSet = OpenPatchSet(app.Root(), "SHARD");
+    RecordingView view;
+    MessageList box{&view};
+    Gauge gauge{&view};
+    NameTexts texts;
+    Progress progress{box, gauge, texts};
+    int pumps = 0;
+    bool runningSeen = false;
+};
+
+const Lines kBothNewer = {
+    "Autopatch_Title",
+    "Autopatch_ReadingVersionInfo OK",
+    "Autopatch_BaseNewPatchAvailable",
+    "Autopatch_BaseDownloadingArchiv OK",
+    "Autopatch_BaseDownloadSuccessfull",
+    "Autopatch_BaseDecompressData",
+    "Autopatch_BaseDecompressData",
+    "Autopatch_NewPatchAvailable",
+    "Autopatch_DownloadingArchiv OK",
+    "Autopatch_DownloadSuccessfull",
+    "Autopatch_DecompressData",
+    "Autopatch_DecompessionSuccessfull",
+    "Autopatch_Feet",
+};
+
+struct PhaseCase {
+    const char* name;
+    int installedBase, installedIncremental;
+    int offeredBase, offeredIncremental;
+    const char* baseFile;  // what the information file names as the base archive
+    bool failed;
+    Lines lines;
+    int baseAfter, incrementalAfter;
+    std::vector<std::string> patches;  // the files in Patches afterwards, SHARD.ini aside
+};
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoUpdatePhase : public AutoUpdateTest, public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(AutoUpdatePhase, MessagesVersionsAndFiles)
+{
+    const PhaseCase& c = GetParam();
+    SetInstalled(c.installedBase, c.installedIncremental);
+    Offer(c.offeredBase, c.offeredIncremental, c.baseFile);
+    app.Write("Patches/ostvupdt.inf", "[AutoUpdate]\r\nBaseVersion=1000\r\n");  // a stale one
+
+    EXPECT_EQ(Run(), c.failed);
+    EXPECT_EQ(box.Lines(), c.lines);
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "BaseVersion", 12345), c.baseAfter);
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 12345), c.incrementalAfter);
+    std::vector<std::string> want = c.patches;
+    want.push_back("SHARD.ini");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(PatchesFiles(), want);
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(AutoUpdateRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoUpdatePhase,
+    ::testing::Values(
+        PhaseCase{"BothNewer", 3, 7, 4, 8, "base.zip", false, kBothNewer, 4, 8,
+                  {"SHARD_Map.org", "SHARD_Multi.pch", "SHARD_Statics.pch"}},
+        PhaseCase{"OnlyBaseNewer", 3, 7, 4, 7, "base.zip", false,
+                  {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
+                   "Autopatch_BaseDownloadingArchiv OK", "Autopatch_BaseDownloadSuccessfull",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompressData",
+                   "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
+                  4, 7, {"SHARD_Map.org", "SHARD_Statics.pch"}},
+        PhaseCase{"OlderOffer", 4, 7, 3, 7, "base.zip", false,
+                  {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseBasePatchAlreadyInstalled",
+                   "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
+                  4, 7, {}},
+        // -1 installed is the largest base; -1 offered is newer than any installed number.
+        PhaseCase{"MinusOne", -1, 5, 100, -1, "base.zip", false,
+                  {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseBasePatchAlreadyInstalled",
+                   "Autopatch_NewPatchAvailable", "Autopatch_DownloadingArchiv OK", "Autopatch_DownloadSuccessfull",
+                   "Autopatch_DecompressData", "Autopatch_DecompessionSuccessfull", "Autopatch_Feet"},
+                  -1, -1, {"SHARD_Multi.pch"}},
+        PhaseCase{"BaseNoZip", 3, 7, 4, 8, "notzip.zip", true,
+                  {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
+                   "Autopatch_BaseDownloadingArchiv OK", "Autopatch_BaseDownloadSuccessfull",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull",
+                   "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
+                  3, 7, {"ostvbaseupdt.zip"}},
+        PhaseCase{"BaseArchive404", 3, 7, 4, 8, "gone.zip", true,
+                  {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
+                   "Autopatch_BaseDownloadingArchiv", "Autopatch_BaseDownloadSuccessfull",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull",
+                   "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
+                  3, 7, {"ostvbaseupdt.zip"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoUpdateTest, InformationFile404WritesNothing)
+{
+    patchSet.WriteString("AutoUpdate", "Info", server->Url("nothing-here.inf"));
+    const std::string before = app.Read("Patches/SHARD.ini");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(box.Lines(), (Lines{"Autopatch_Title", "Autopatch_ReadingVersionInfo",
+                                  "Autopatch_BaseBasePatchAlreadyInstalled", "Autopatch_BasePatchAlreadyInstalled",
+                                  "Autopatch_Feet"}));
+    EXPECT_EQ(app.Read("Patches/SHARD.ini"), before);
+    EXPECT_EQ(PatchesFiles(), Lines{"SHARD.ini"});
+}
+
+TEST_F(AutoUpdateTest, VersionIsWrittenIntoThePatchSetFileTheArchiveBrought)
+{
+    ZipWithTool(web.Root() + "scratch", web.Root() + "www/base.zip",
+                {{"sets/shard.INI", "[Custom]\r\nShardName=Brought\r\n[AutoUpdate]\r\nAutoUpdate=1\r\n"}});
+    SetInstalled(3, 7);
+    Offer(4, 7);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(PatchesFiles(), Lines{"SHARD.ini"});
+    EXPECT_EQ(patchSet.ReadString("Custom", "ShardName", ""), "Brought");
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "BaseVersion", 0), 4);
+}
+
+TEST_F(AutoUpdateTest, GaugeFollowsTheLastDownload)
+{
+    SetInstalled(3, 7);
+    Offer(4, 8);
+    Run();
+    const auto size = static_cast<int>(fs::file_size(web.Path("www/inc.zip")));
+    EXPECT_EQ(gauge.Minimum(), 0);
+    EXPECT_EQ(gauge.Maximum(), size);
+    EXPECT_EQ(gauge.Position(), size);
+    EXPECT_GT(pumps, 0);
+}
+
+TEST_F(AutoUpdateTest, FailedConnectionsEndThePhaseWithAnError)
+{
+    struct Case {
+        const char* name;
+        std::string info;
+        Lines lines;
+    } cases[] = {
+        {"empty Info", "", {"Autopatch_Title", "Autopatch_ReadingVersionInfo"}},
+        {"refused", "http://127.0.0.1:" + std::to_string(FreePort()) + "/ostvupdt.inf",
+         {"Autopatch_Title", "Autopatch_ReadingVersionInfo", "Autopatch_ConnectionFailed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Clear();
+        app.Write("Patches/ostvupdt.inf", "stale");
+        patchSet.WriteString("AutoUpdate", "Info", c.info);
+        EXPECT_THROW(Run(), Error);
+        EXPECT_EQ(box.Lines(), c.lines);
+        EXPECT_FALSE(app.Exists("Patches/ostvupdt.inf"));  // deleted before the request
+        EXPECT_FALSE(AutoUpdateRunning());
+    }
+}
+
+TEST_F(AutoUpdateTest, UseProxyGoesThroughTheProxyUnlessItsHostIsEmpty)
+{
+    TinyProxy proxy(web.Root());
+    SetInstalled(3, 7);
+    Offer(4, 8);
+    settings.WriteBool("Connection", "UseProxy", true);
+    settings.WriteString("Connection", "Proxy", "127.0.0.1");
+    settings.WriteString("Connection", "Port", std::to_string(proxy.Port()));
+    EXPECT_FALSE(Run());
+    Lines want = kBothNewer;
+    want.insert(want.begin() + 1, "Autopatch_ConfigProxy");
+    EXPECT_EQ(box.Lines(), want);
+    for (const char* file : {"/ostvupdt.inf", "/base.zip", "/inc.zip"})
+        EXPECT_NE(proxy.Log().find(server->Url(file + 1)), std::string::npos) << file << "\n" << proxy.Log();
+
+    // Empty host: direct, even with the environment naming the proxy.
+    const std::string logBefore = proxy.Log();
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    box.Clear();
+    settings.WriteString("Connection", "Proxy", "");
+    SetInstalled(3, 7);
+    EXPECT_FALSE(Run());
+    ::unsetenv("http_proxy");
+    EXPECT_EQ(box.Lines(), want);
+    EXPECT_EQ(proxy.Log(), logBefore);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Archives.h"
+#include "TestSupport.h"
+#include "update/ZipExtractor.h"
+
+namespace fs = std::filesystem;
+using namespace ostv;
+using namespace ostv::test;
+
+namespace {
+
+class ZipExtractorTest : public ::testing::Test {
+protected:
+    ZipExtractorTest() { fs::create_directories(dir.Path("app/Patches")); }
+
+    std::string Archive() const { return dir.Path("archive.zip").string(); }
+    std::string Patches() const { return dir.Root() + "app/Patches/"; }
+
+    int Extract(std::uint64_t limit = ZipExtractor::kDefaultSizeLimit)
+    {
+        zip.SetArchive(Archive());
+        zip.SetBaseDirectory(Patches());
+        zip.SetSizeLimit(limit);
+        return zip.Extract();
+    }
+
+    // Every entry under the application directory, hidden temporaries included.
+    std::set<std::string> Tree() const
+    {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path("app")))
+            out.insert(fs::relative(e.path(), dir.Path("app")).generic_string());
+        return out;
+    }
+
+    TempDir dir;
+    ZipExtractor zip;
+};
+
+TEST_F(ZipExtractorTest, FilesOfSubDirectoriesLandFlatInPatchesReplacingOldOnes)
+{
+    dir.Write("app/Patches/b.ini", "old");
+    ZipWithTool(dir.Root() + "scratch", Archive(),
+                {{"sub/dir/a.pch", "A"}, {"b.ini", "B"}, {"sub/c.org", "C"}});
+    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch", "Patches/b.ini", "Patches/c.org"}));
+    EXPECT_EQ(dir.Read("app/Patches/a.pch"), "A");
+    EXPECT_EQ(dir.Read("app/Patches/b.ini"), "B");
+    EXPECT_TRUE(zip.Skipped().empty());
+}
+
+TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
+{
+    ZipWithPython(Archive(), {
+                                 {"../evil1.txt", "1"},
+                                 {"/abs/evil2.txt", "2"},
+                                 {"a/../../evil3.txt", "3"},
+                                 {"C:\\dir\\..\\..\\evil4.txt", "4"},
+                                 {"..", "x"},
+                                 {".", "x"},
+                                 {"x/..", "x"},
+                                 {"x\\.", "x"},
+                                 {"link", "/etc/passwd", 1, 0120777},
+                                 {"sub/", ""},
+                                 {"good.pch", "G"},
+                             });
+    EXPECT_EQ(Extract(), 0);
+    // Stripped of their directories, the first four are plain names inside Patches.
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/evil1.txt", "Patches/evil2.txt",
+                                             "Patches/evil3.txt", "Patches/evil4.txt", "Patches/good.pch"}));
+    EXPECT_EQ(zip.Skipped(), (std::vector<std::string>{"..", ".", "x/..", "x\\.", "link"}));
+    EXPECT_FALSE(fs::exists(dir.Path("evil1.txt")));
+    EXPECT_FALSE(fs::exists(dir.Path("evil3.txt")));
+}
+
+TEST_F(ZipExtractorTest, SameNameTwiceTheLastWinsAndCaseIsIgnored)
+{
+    dir.Write("app/Patches/SHARD.ini", "old");
+    ZipWithPython(Archive(), {{"a/x.pch", "first"}, {"b/X.PCH", "second"}, {"shard.INI", "new"}});
+    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/x.pch", "Patches/SHARD.ini"}));
+    EXPECT_EQ(dir.Read("app/Patches/x.pch"), "second");
+    EXPECT_EQ(dir.Read("app/Patches/SHARD.ini"), "new");
+}
+
+TEST_F(ZipExtractorTest, BrokenArchivesFailAndLeaveNoHalfWrittenFile)
+{
+    enum Damage { Missing, NotZip, CutShort, BadChecksum };
+    struct Case {
+        const char* name;
+        Damage damage;
+        int code;
+    } cases[] = {
+        {"missing", Missing, ZipExtractor::kCannotOpen},
+        {"not a zip", NotZip, ZipExtractor::kNotZip},
+        {"cut short", CutShort, ZipExtractor::kNotZip},
+        {"checksum", BadChecksum, ZipExtractor::kDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Archive());
+        dir.Write("app/Patches/a.pch", "old");
+        ZipWithPython(Archive(), {{"a.pch", "new content of a", 1000, 0, true}});
+        std::string bytes = dir.Read("archive.zip");
+        switch (c.damage) {
+        case Missing: fs::remove(Archive()); break;
+        case NotZip: dir.Write("archive.zip", "<html>404 Not Found</html>"); break;
+        case CutShort: dir.Write("archive.zip", bytes.substr(0, bytes.size() / 2)); break;
+        case BadChecksum:
+            bytes[bytes.find("new content") + 5000] ^= 1;
+            dir.Write("archive.zip", bytes);
+            break;
+        }
+        EXPECT_EQ(Extract(), c.code);
+        EXPECT_EQ(zip.ErrorCode(), c.code);
+        EXPECT_FALSE(zip.ErrorText().empty());
+        EXPECT_EQ(dir.Read("app/Patches/a.pch"), "old");
+        EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch"}));
+    }
+}
+
+TEST_F(ZipExtractorTest, UnpackedSizeIsBounded)
+{
+    // 600 KB of zeros packs into a few hundred bytes each.
+    ZipWithPython(Archive(), {{"one.pch", std::string(1, '\0'), 600000}, {"two.pch", std::string(1, '\0'), 600000}});
+    EXPECT_EQ(Extract(1000000), ZipExtractor::kTooLarge);
+    // The first fitted and stays; the second never reached its name.
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/one.pch"}));
+    EXPECT_EQ(Extract(1200000), 0);
+
+    // An entry whose headers claim 100 bytes must not get 600 KB past the bound.
+    fs::remove_all(Patches());
+    ZipWithPython(Archive(), {{"liar.pch", std::string(1, '\0'), 600000}});
+    std::string bytes = dir.Read("archive.zip");
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put32(bytes.find("PK\x03\x04") + 22, 100);
+    put32(bytes.find("PK\x01\x02") + 24, 100);
+    dir.Write("archive.zip", bytes);
+    EXPECT_EQ(Extract(1000), ZipExtractor::kTooLarge) << zip.ErrorText();
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
+}
+
+TEST(FlatEntryName, StripsDirectoriesAndRefusesWhatCannotBeAFileName)
+{
+    EXPECT_EQ(FlatEntryName("a/b\\c.pch"), "c.pch");
+    EXPECT_EQ(FlatEntryName("/etc/passwd"), "passwd");
+    EXPECT_EQ(FlatEntryName(std::string("a\0/b", 4)), "b");
+    EXPECT_EQ(FlatEntryName(std::string("x\0y", 3)), "");
+    for (const char* bad : {"", "dir/", "..", "a/..", "a\\.", "."})
+        EXPECT_EQ(FlatEntryName(bad), "") << bad;
+}
+
+}  // namespace
