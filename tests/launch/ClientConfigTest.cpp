@@ -5,8 +5,10 @@
 #include <functional>
 #include <vector>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 #include "TestSupport.h"
 #include "launch/ClientConfig.h"
@@ -115,13 +117,16 @@ TEST(ClientConfig, FileFoundWithoutRegardToCaseKeepsItsNameAndPermissions)
     fs::permissions(dir.Path("Login.CFG"), fs::perms::owner_read | fs::perms::owner_write);
     RewriteLoginCfg(dir.Root(), "new");
     EXPECT_EQ(dir.Read("Login.CFG"), "LoginServer=new\r\n");
-    EXPECT_FALSE(dir.Exists("login.cfg"));
+    EXPECT_FALSE(dir.ExistsAsSpelled("login.cfg"));
+#ifndef _WIN32
     EXPECT_EQ(fs::status(dir.Path("Login.CFG")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     // Only the file itself: no temporary left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("")), fs::directory_iterator()), 1);
 }
 
+#ifndef _WIN32
 TEST(ClientConfig, FileThatCannotBeWrittenIsCannotCreateAndStaysAsItWas)
 {
     test::TempDir dir;
@@ -145,6 +150,7 @@ TEST(ClientConfig, FileThatCannotBeWrittenIsCannotCreateAndStaysAsItWas)
     EXPECT_EQ(dir.Read("login.cfg"), "LoginServer=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("")), fs::directory_iterator()), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace ostv

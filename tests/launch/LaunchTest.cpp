@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "launch/Launch.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 
 namespace ostv {
@@ -103,8 +104,10 @@ TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
 TEST_F(LaunchTest, OsiProfileUsesItsOwnAddressAndOpensNoPatchSetFile)
 {
     Profile("<OSI>");
+#ifndef _WIN32
     // A file by that name must not be read: "<OSI>" has no patch set file.
     dir.Write("Patches/<OSI>.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nIP=wrong\r\nPatchMap=1\r\n");
+#endif
     EXPECT_TRUE(launcher.Run(0));
     EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"), kFullTail}));
     EXPECT_EQ(updateCalls, 0);
@@ -207,7 +210,9 @@ TEST_F(LaunchTest, ClientProgramIsFoundWithoutRegardToCase)
     Profile("<OSI>");
     settings.WriteString("Clients", "Client#0Client", dir.Root() + "UO.EXE");
     EXPECT_TRUE(launcher.Run(0));
-    EXPECT_EQ(opened, Lines{dir.Root() + "uo.exe"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(EqualsNoCase(opened[0], dir.Root() + "uo.exe")) << opened[0];
+    EXPECT_TRUE(fs::is_regular_file(opened[0]));  // the shell is given a name that exists
 }
 
 TEST_F(LaunchTest, FailedBackupKeepsTheClientFromStarting)
