@@ -146,6 +146,28 @@ TEST_F(HttpClientTest, FailuresEndGetWithAnErrorNamingTheUrl)
     EXPECT_TRUE(events.names.empty());
 }
 
+TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWebAndCertificatesAreChecked)
+{
+    EdgeServer plain(dir.Root(), false);
+    http.Get(plain.Url("hop5"));
+    EXPECT_EQ(dir.Read("out.bin"), "arrived");
+
+    EdgeServer tls(dir.Root(), true);
+    for (const std::string& url : {plain.Url("hop6"), plain.Url("to-file"), tls.Url("hop0")}) {
+        SCOPED_TRACE(url);
+        fs::remove(Target());
+        events.names.clear();
+        try {
+            http.Get(url);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(events.names.empty());
+        EXPECT_FALSE(fs::exists(Target()));
+    }
+}
+
 TEST_F(HttpClientTest, UnknownHostRaisesInvalidHostOrTimesOutItsLookup)
 {
     // Without a network the lookup fails at once or hangs; either way Get must end.

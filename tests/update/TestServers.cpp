@@ -157,6 +157,28 @@ std::string HttpServer::Url(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
 }
 
+EdgeServer::EdgeServer(const std::string& workDir, bool tls) : tls_(tls)
+{
+    std::vector<std::string> tail;
+    if (tls) {
+        RunIn(workDir, "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout edge.key -out edge.crt");
+        tail = {workDir + "edge.crt", workDir + "edge.key"};
+    }
+    process_ = StartListening(
+        [&](int port) {
+            std::vector<std::string> argv{Python(), OSTV_UPDATE_TEST_DIR "/edge_server.py", std::to_string(port)};
+            argv.insert(argv.end(), tail.begin(), tail.end());
+            return std::make_unique<ChildProcess>(argv, workDir + "edge-server.log");
+        },
+        &port_, "edge_server.py");
+}
+
+std::string EdgeServer::Url(const std::string& path) const
+{
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/" + path;
+}
+
 TinyProxy::TinyProxy(const std::string& workDir) : logFile_(workDir + "tinyproxy.log")
 {
     process_ = StartListening(

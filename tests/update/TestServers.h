@@ -37,6 +37,19 @@ private:
     std::unique_ptr<ChildProcess> process_;
 };
 
+// edge_server.py: /hopN answers "arrived" after N redirects, /to-file redirects to a local
+// file; with `tls`, HTTPS with a self-signed certificate made for the test.
+class EdgeServer {
+public:
+    EdgeServer(const std::string& workDir, bool tls);
+    std::string Url(const std::string& path) const;
+
+private:
+    bool tls_;
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> process_;
+};
+
 // tinyproxy in the foreground with its own configuration; its log shows each request.
 class TinyProxy {
 public:
