@@ -5,6 +5,7 @@
 
 #include "PatchFixture.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 
 namespace ostv {
 namespace {
@@ -238,7 +239,7 @@ TEST(PatchState, NamesOnDiskInAnyCase)
     EXPECT_EQ(c.Big("STAIDX0.MUL").substr(0, 12), U32(0) + U32(2) + U32(5));
     EXPECT_EQ(c.dir.Read("MAP0.MUL"), "saved map");
     for (const char* f : {"staidx0.mul", "statics0.mul", "map0.mul"})
-        EXPECT_FALSE(c.dir.Exists(f)) << f << ": the file on disk is replaced, no second one made";
+        EXPECT_FALSE(c.dir.ExistsAsSpelled(f)) << f << ": the file on disk is replaced, no second one made";
 }
 
 TEST(PatchState, AFailedMergeLeavesTheDataFilesAndTheTag)
@@ -289,7 +290,7 @@ TEST(PatchState, AMissingSourceIsCannotOpenAndKeepsTheTag)
         RunMapPhase(run, true);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.dir.Root() + "Patches/Backup/map0.mul");
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + JoinPath(c.dir.Root(), "Patches\\Backup\\map0.mul"));
     }
     EXPECT_EQ(c.Tag("PSMap"), "<none>");
     EXPECT_EQ(c.dir.Read("map0.mul"), "old map");

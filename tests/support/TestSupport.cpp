@@ -60,4 +60,19 @@ std::string TempDir::Read(std::string_view rel) const
 
 bool TempDir::Exists(std::string_view rel) const { return fs::exists(Path(rel)); }
 
+bool TempDir::ExistsAsSpelled(std::string_view rel) const
+{
+    fs::path dir = root_;
+    for (const fs::path& part : Path(rel).lexically_relative(root_)) {
+        std::error_code ec;
+        bool found = false;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end && !found; it.increment(ec))
+            found = it->path().filename().native() == part.native();
+        if (!found)
+            return false;
+        dir /= part;
+    }
+    return true;
+}
+
 }  // namespace ostv::test

@@ -25,6 +25,8 @@ public:
     void Write(std::string_view rel, std::string_view bytes) const;  // creates directories
     std::string Read(std::string_view rel) const;                    // throws when missing
     bool Exists(std::string_view rel) const;
+    // Exists with exactly this spelling: on Windows Exists finds every spelling of a name.
+    bool ExistsAsSpelled(std::string_view rel) const;
 
 private:
     std::string root_;
