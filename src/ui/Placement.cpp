@@ -1,0 +1,48 @@
+#include "ui/Placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ostv::ui {
+
+void FixClientSize(QWidget* window, int width, int height)
+{
+    window->setFixedSize(width, height);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2);
+}
+
+}  // namespace ostv::ui
+
+namespace ostv::ui {
+
+QFont FormFont()
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "DejaVu Sans", "Sans Serif"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace ostv::ui
+
+namespace ostv::ui {
+
+void StyleGroupBoxes(QWidget* form)
+{
+    form->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; top: 0px; padding: 0px 2px; }");
+}
+
+}  // namespace ostv::ui

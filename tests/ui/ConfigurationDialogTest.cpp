@@ -1,0 +1,217 @@
+#include <QtTest>
+
+#include "UiFixture.h"
+#include "UiSuites.h"
+#include "settings/Password.h"
+#include "settings/Profiles.h"
+
+namespace ostv::test {
+namespace {
+
+std::string Profiles(const std::vector<std::pair<std::string, std::string>>& patchAndShard)
+{
+    std::string s = "[Clients]\r\n";
+    for (std::size_t i = 0; i < patchAndShard.size(); ++i) {
+        const std::string n = std::to_string(i);
+        s += "Client#" + n + "Account=acc" + n + "\r\n";
+        s += "Client#" + n + "Patch=" + patchAndShard[i].first + "\r\n";
+        s += "Client#" + n + "Shard=" + patchAndShard[i].second + "\r\n";
+    }
+    return s;
+}
+
+class ConfigurationDialogTest : public QObject {
+    Q_OBJECT
+
+    // The main window set up and the dialog open and active, as after Configuration.
+    static void Open(UiWorld& world)
+    {
+        world.form1->FormActivate();
+        world.form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(world.form2.get()));
+    }
+
+    static void Type(QWidget* field, const QString& text)
+    {
+        field->setFocus(Qt::TabFocusReason);
+        for (QChar ch : text)  // as typed, letters outside ASCII included
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+private slots:
+    void NoProfilesGiveOneEmptyRowAndOkStoresNothing()
+    {
+        UiWorld world;
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        QCOMPARE(f.StringGrid1->rowCount(), 1);
+        for (QLineEdit* field : {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5})
+            QVERIFY(field->text().isEmpty());
+        QCOMPARE(f.ComboBox1->currentText(), QString("<OSI>"));
+        f.Button4->click();
+        QVERIFY(!f.isVisible());
+        QVERIFY(!world.HasSetting("Clients", "Client#0Patch"));
+        QVERIFY(world.form1->ProfileButtons.At(0) == nullptr);
+        QCOMPARE(world.form1->ConfigurationButton->y(), 2);
+    }
+
+    void NewWithOnlyAShardNameIsStoredAsOsi()
+    {
+        UiWorld world;
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        f.Button1->click();
+        QCOMPARE(f.StringGrid1->rowCount(), 2);
+        QCOMPARE(f.StringGrid1->currentRow(), 1);
+        Type(f.Edit3, "Zeta");
+        f.Button4->click();
+        QCOMPARE(world.Setting("Clients", "Client#0Shard"), std::string("Zeta"));
+        QCOMPARE(world.Setting("Clients", "Client#0Patch"), std::string("<OSI>"));
+        QVERIFY(!world.HasSetting("Clients", "Client#1Patch"));
+        QCOMPARE(world.form1->ProfileButtons.At(0)->text(), QString("Zeta"));
+    }
+
+    // Remove in the middle, a new row without shard name: OK keeps the first and third,
+    // renumbered, and nothing of the new row.
+    void OkKeepsRowsWithShardNameRenumbered()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}, {"<OSI>", "Two"}, {"<OSI>", "Three"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        f.StringGrid1->setCurrentCell(1, 0);
+        QCOMPARE(f.Edit3->text(), QString("Two"));
+        f.Button2->click();
+        QCOMPARE(f.CurrentRow(), 1);
+        QCOMPARE(f.Edit3->text(), QString("Three"));
+        QCOMPARE(f.Edit1->text(), QString("acc2"));
+
+        f.Button1->click();
+        Type(f.Edit1, "nobody");
+        Type(f.Edit5, "pw");
+        Type(f.Edit2, "C:\\uo\\client.exe");
+        Type(f.Edit4, "1.2.3.4,2593");
+        f.Button4->click();
+
+        QCOMPARE(world.Setting("Clients", "Client#0Shard"), std::string("One"));
+        QCOMPARE(world.Setting("Clients", "Client#1Shard"), std::string("Three"));
+        QCOMPARE(world.Setting("Clients", "Client#1Account"), std::string("acc2"));
+        QVERIFY(!world.HasSetting("Clients", "Client#2Patch"));
+        QVERIFY(!world.HasSetting("Clients", "Client#2Account"));
+        QCOMPARE(world.form1->ProfileButtons.At(1)->text(), QString("Three"));
+        QVERIFY(world.form1->ProfileButtons.At(2) == nullptr);
+        QCOMPARE(world.form1->ConfigurationButton->y(), 44);
+    }
+
+    void RemovingTheLastRowSelectsTheOneBefore()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}, {"<OSI>", "Two"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        f.StringGrid1->setCurrentCell(1, 0);
+        f.Button2->click();
+        QCOMPARE(f.StringGrid1->rowCount(), 1);
+        QCOMPARE(f.CurrentRow(), 0);
+        QCOMPARE(f.StringGrid1->currentRow(), 0);
+        QCOMPARE(f.Edit3->text(), QString("One"));
+    }
+
+    void CancelWritesNothing()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        Type(f.Edit3, "X");
+        f.Button1->click();
+        f.Button5->click();
+        QCOMPARE(world.Setting("Clients", "Client#0Shard"), std::string("One"));
+        f.show();  // reopening discards what was not confirmed
+        QCOMPARE(f.StringGrid1->rowCount(), 1);
+        QCOMPARE(f.Edit3->text(), QString("One"));
+    }
+
+    void PatchSetFieldLoadsFromTheSetAndRefusesUnlistedNames()
+    {
+        UiWorld world(Profiles({{"<OSI>", "Own"}}));
+        world.dir.Write("Patches/Alpha.ini", "[Custom]\r\nShardName=Alpha Shard\r\nIP=10.0.0.1,2593\r\n");
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        QCOMPARE(f.ComboBox1->findText("ALPHA"), 1);  // sorted after "<OSI>"
+
+        // Typed in small letters and left: not a listed name.
+        Type(f.ComboBox1, "alpha");
+        f.Edit3->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.ComboBox1->currentText(), QString("<OSI>"));
+        QCOMPARE(f.Rows()[0].patch, std::string("<OSI>"));
+
+        // Chosen from the list: shard name and address from the set, address locked.
+        f.ComboBox1->setFocus(Qt::TabFocusReason);
+        f.ComboBox1->setCurrentIndex(1);
+        emit f.ComboBox1->activated(1);
+        QCOMPARE(f.Edit3->text(), QString("Alpha Shard"));
+        QCOMPARE(f.Edit4->text(), QString("10.0.0.1,2593"));
+        QVERIFY(!f.Edit4->isEnabled());
+        QCOMPARE(f.Rows()[0].shard, std::string("Alpha Shard"));
+        QCOMPARE(f.Rows()[0].ip, std::string("10.0.0.1,2593"));
+
+        // Back to "<OSI>": the address is free again and the texts stay.
+        f.ComboBox1->setCurrentIndex(0);
+        emit f.ComboBox1->activated(0);
+        QVERIFY(f.Edit4->isEnabled());
+        QCOMPARE(f.Edit3->text(), QString("Alpha Shard"));
+    }
+
+    void PasswordIsStoredScrambledAndShownPlain()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        Type(f.Edit5, QString::fromUtf8("s\u00E9cret"));
+        QCOMPARE(f.Edit5->displayText(), QString("******"));
+        f.Button4->click();  // the field still holds the focus: OK stores it first
+        QCOMPARE(world.Setting("Clients", "Client#0PW"), ScramblePassword("s\xE9" "cret"));
+
+        world.form2->show();
+        QCOMPARE(f.Edit5->text(), QString::fromUtf8("s\u00E9cret"));
+    }
+
+    void PasswordTheSettingsFileCannotHoldIsRefused()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        Type(f.Edit5, QString::fromUtf8("p\u00F3w"));  // 243 scrambles to NUL
+        MessageBoxCatcher box;
+        f.Button4->click();
+        QCOMPARE(box.texts.size(), 1);
+        QVERIFY(box.texts[0].contains("243"));
+        QVERIFY(f.isVisible());
+        QVERIFY(!world.HasSetting("Clients", "Client#0PW"));
+        QCOMPARE(f.focusWidget(), f.Edit5);
+    }
+
+    void NewIsRefusedAtThirtyRows()
+    {
+        std::vector<std::pair<std::string, std::string>> thirty;
+        for (int i = 0; i < 30; ++i)
+            thirty.emplace_back("<OSI>", "S" + std::to_string(i));
+        UiWorld world(Profiles(thirty));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        MessageBoxCatcher box;
+        f.Button1->click();
+        QCOMPARE(box.texts.size(), 1);
+        QCOMPARE(f.StringGrid1->rowCount(), 30);
+        QCOMPARE(f.Rows().size(), std::size_t(30));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeConfigurationDialogTest()
+{
+    return std::make_unique<ConfigurationDialogTest>();
+}
+
+}  // namespace ostv::test
+
+#include "ConfigurationDialogTest.moc"

@@ -1,0 +1,162 @@
+#include <QtTest>
+#include <filesystem>
+
+#include "UiFixture.h"
+#include "UiSuites.h"
+
+namespace ostv::test {
+namespace {
+
+class ConnectionDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Showing the values writes back what the fields show, key by key as they change.
+    void ActivationWritesBackWhatItShows_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("useProxy");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("fresh file") << "" << "<missing>" << "<missing>" << "0";
+        QTest::newRow("hexadecimal port, flag of 5")
+            << "[Connection]\r\nUseProxy=5\r\nProxy=cache.lan\r\nPort=0x1F90\r\n" << "1" << "cache.lan" << "8080";
+        QTest::newRow("port no number") << "[Connection]\r\nPort=80a\r\n" << "<missing>" << "<missing>" << "0";
+    }
+    void ActivationWritesBackWhatItShows()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, useProxy);
+        QFETCH(QString, proxy);
+        QFETCH(QString, port);
+        UiWorld world(settings.toStdString());
+        world.form3->show();
+        QCOMPARE(QString::fromStdString(world.Setting("Connection", "UseProxy")), useProxy);
+        QCOMPARE(QString::fromStdString(world.Setting("Connection", "Proxy")), proxy);
+        QCOMPARE(QString::fromStdString(world.Setting("Connection", "Port")), port);
+    }
+
+    void EveryEditIsStoredAtOnce()
+    {
+        UiWorld world;
+        world.form3->show();
+        ui::TForm3& f = *world.form3;
+        f.CheckBox1->setChecked(true);
+        QCOMPARE(world.Setting("Connection", "UseProxy"), std::string("1"));
+        f.Edit2->clear();
+        QTest::keyClicks(f.Edit2, "808");
+        QCOMPARE(world.Setting("Connection", "Port"), std::string("808"));
+        QTest::keyClicks(f.Edit2, "x");
+        QCOMPARE(world.Setting("Connection", "Port"), std::string("808x"));
+        f.CheckBox1->setChecked(false);
+        QCOMPARE(world.Setting("Connection", "UseProxy"), std::string("0"));
+    }
+};
+
+const char* kCdFiles[] = {"staidx0.mul", "statics0.mul", "map0.mul", "multi.idx", "multi.mul", "verdata.mul"};
+
+class RepairDialogTest : public QObject {
+    Q_OBJECT
+
+    static void MakeCd(UiWorld& world, const std::string& missing)
+    {
+        for (const char* name : kCdFiles)
+            if (name != missing)
+                world.dir.Write(std::string("cd/client/") + name, std::string("cd:") + name);
+        world.dir.Write("Patches/Backup/.keep", "");
+    }
+
+private slots:
+    void MissingFilesAreReportedAndTheRestCopied_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("multi.idx")
+            << "multi.idx"
+            << QStringList{"Repair_Message001 OK", "Repair_Message002 OK", "Repair_Message003 OK",
+                           "Repair_Message004", "Repair_Message004_Error003", "Repair_Message005 OK",
+                           "Repair_Message006 OK"};
+        QTest::newRow("staidx0.mul shares the first file's second message")
+            << "staidx0.mul"
+            << QStringList{"Repair_Message001", "Repair_Message001_Error002", "Repair_Message002 OK",
+                           "Repair_Message003 OK", "Repair_Message004 OK", "Repair_Message005 OK",
+                           "Repair_Message006 OK"};
+    }
+    void MissingFilesAreReportedAndTheRestCopied()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QStringList, lines);
+        UiWorld world("[Custom]\r\nPSStatic=s1\r\nPSMap=s1\r\nPSMulti=s1\r\nPSVerdata=s1\r\n");
+        MakeCd(world, missing.toStdString());
+        std::filesystem::permissions(world.dir.Path("cd/client/map0.mul"), std::filesystem::perms::owner_read);
+        world.form4->show();
+        QCOMPARE(Lines(*world.form4->Memo1), QStringList{"RepairForm_Message"});
+        world.form4->Edit1->setText(QString::fromStdString(world.dir.Root() + "cd"));  // no separator at the end
+        world.form4->Button2->click();
+
+        QCOMPARE(Lines(*world.form4->Memo1), lines);
+        for (const char* name : kCdFiles) {
+            const std::string backup = std::string("Patches/Backup/") + name;
+            QCOMPARE(world.dir.Exists(backup), name != missing.toStdString());
+        }
+        QCOMPARE(world.dir.Read("Patches/Backup/statics0.mul"), std::string("cd:statics0.mul"));
+        const auto perms = std::filesystem::status(world.dir.Path("Patches/Backup/map0.mul")).permissions();
+        QVERIFY((perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none);
+        for (const char* tag : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
+            QCOMPARE(world.Setting("Custom", tag), std::string("-1"));
+        QCOMPARE(world.Setting("Custom", "UOCDPath"), world.dir.Root() + "cd");
+        QVERIFY(world.form4->Button2->isEnabled());
+    }
+
+    void NothingCopiedStillMarksEveryGroup()
+    {
+        UiWorld world;
+        world.form4->show();
+        world.form4->Edit1->setText(QString::fromStdString(world.dir.Root() + "nocd/"));
+        world.form4->Button2->click();
+        QCOMPARE(Lines(*world.form4->Memo1).size(), 12);
+        for (const char* tag : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
+            QCOMPARE(world.Setting("Custom", tag), std::string("-1"));
+    }
+};
+
+class AboutDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ButtonsLiveOnlyWhileShownAndTheAddressGoesToTheShell()
+    {
+        UiWorld world;
+        ui::TForm5& f = *world.form5;
+        QVERIFY(!f.Button1->isEnabled());
+        f.show();
+        QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
+        f.Button1->click();
+        QCOMPARE(world.opened, std::vector<std::string>{"https://example.org/"});
+        QVERIFY(f.isVisible() && f.Button1->isEnabled());
+        f.Button2->click();
+        QVERIFY(!f.isVisible() && !f.Button1->isEnabled());
+        f.show();
+        QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
+        QCOMPARE(f.Image1->pixmap().size(), QSize(500, 80));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeConnectionDialogTest()
+{
+    return std::make_unique<ConnectionDialogTest>();
+}
+
+std::unique_ptr<QObject> MakeRepairDialogTest()
+{
+    return std::make_unique<RepairDialogTest>();
+}
+
+std::unique_ptr<QObject> MakeAboutDialogTest()
+{
+    return std::make_unique<AboutDialogTest>();
+}
+
+}  // namespace ostv::test
+
+#include "DialogsTest.moc"

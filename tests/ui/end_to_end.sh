@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real program under a bare X server (no window manager): a generated game directory, a
+# profile button pressed with the mouse, the program left by its Exit button; then the data
+# files, login.cfg, uo.cfg and the state tags are checked. The main window's picture is kept
+# in WORKDIR/main-window.png.
+# usage: end_to_end.sh OSTREVAN OSTV-MKCLIENT WORKDIR
+set -euo pipefail
+exe=$1 mkclient=$2 work=$3
+game=$work/game
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$game"
+"$mkclient" client "$game" --seed 11 >/dev/null
+"$mkclient" patchset "$game" Sample --seed 11 --tag e2e-1 >/dev/null
+printf 'placeholder, not a program\r\n' >"$game/uo.exe"
+printf '; kept\r\nLoginServer=old.example.com,7775\r\n' >"$game/login.cfg"
+printf 'AcctID=old\r\nAcctPassword=old\r\nWindowMode=on\r\n' >"$game/uo.cfg"
+# The stored password "nop" is the scrambled form of "abc".
+printf '[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Account=player\r\nClient#0Client=uo.exe\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Sample shard\r\nClient#0IP=\r\nClient#0PW=nop\r\n' >"$game/ostv.ini"
+
+files=(staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul)
+declare -A before
+for f in "${files[@]}"; do before[$f]=$(sha256sum <"$game/$f"); done
+
+# A display of our own.
+display=
+for n in $(seq 91 160); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+(cd "$game" && exec "$exe") >"$work/ostrevan.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name '^Ostrevan V3\.00\.01$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the main window did not appear"
+sleep 1  # the set-up runs right after the first showing
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 555 ] && [ "$HEIGHT" = 251 ] || fail "main window is ${WIDTH}x${HEIGHT}"
+
+# Button rows: 19 high, 21 apart, from 2; profile 0 in row 0, Exit in row 3 (one profile).
+row_y() { echo $((Y + 21 * $1 + 2 + 9)); }
+xdotool mousemove $((X + 60)) "$(row_y 0)" click 1
+
+for _ in $(seq 600); do
+  grep -q '^PSVerdata=e2e-1' "$game/ostv.ini" 2>/dev/null && grep -q '^AcctPassword=' "$game/uo.cfg" && break
+  sleep 0.2
+done
+sleep 1
+import -window root "$work/main-window.png"
+
+xdotool mousemove $((X + 60)) "$(row_y 3)" click 1
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
+wait "$app_pid" || fail "the program ended with status $?"
+app_pid=
+
+# What the launch must have left behind.
+for tag in PSStatic PSMap PSMulti PSVerdata; do
+  grep -q "^$tag=e2e-1"$'\r'"\$" "$game/ostv.ini" || fail "$tag is not the patch set's tag"
+done
+ip=$(sed -n 's/^IP=\(.*\)\r$/\1/p' "$game/Patches/Sample.ini")
+[ "$(cat "$game/login.cfg")" = $'; kept\r\nLoginServer='"$ip"$'\r' ] || fail "login.cfg: $(cat -A "$game/login.cfg")"
+[ "$(cat "$game/uo.cfg")" = $'WindowMode=on\r\nAcctID=player\r\nRememberAcctPW=on\r\nAcctPassword=nop\r' ] ||
+  fail "uo.cfg: $(cat -A "$game/uo.cfg")"
+for f in "${files[@]}"; do
+  [ "$(sha256sum <"$game/Patches/Backup/$f")" = "${before[$f]}" ] || fail "backup of $f is not the original"
+  [ "$(sha256sum <"$game/$f")" != "${before[$f]}" ] || fail "$f was not patched"
+done
+echo "end-to-end run passed; main window picture: $work/main-window.png"
