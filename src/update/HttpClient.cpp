@@ -143,14 +143,16 @@ void HttpClient::Get(const std::string& url)
     HttpEvents noEvents;
     HttpEvents& events = events_ ? *events_ : noEvents;
 
+    // Declared first so that the handles, which point into it, go before it.
+    TransferState t;
+    t.path = Locate(target_);
+
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!multi || !easy)
         throw Failure(url, "the network library is out of memory");
     CURL* e = easy.get();
 
-    TransferState t;
-    t.path = Locate(target_);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
