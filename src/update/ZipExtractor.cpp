@@ -95,7 +95,7 @@ int ZipExtractor::Extract()
 
     int openError = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open(Locate(archive_).string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+        zip_open(Locate(archive_).string().c_str(), ZIP_RDONLY, &openError));
     if (!archive) {
         const bool unreadable = openError == ZIP_ER_NOENT || openError == ZIP_ER_OPEN || openError == ZIP_ER_READ;
         return Fail(unreadable ? kCannotOpen : kNotZip, archive_ + ": " + ZipText(openError));
