@@ -67,6 +67,18 @@ TEST_F(WindowWalkTest, FindsUnmappedWindowsAndForgetsDestroyedOnes)
     EXPECT_EQ(seen.count(gone), 0u);
 }
 
+TEST_F(WindowWalkTest, UnderAReparentingWindowManagerReadsTheClientInsideTheFrame)
+{
+    const xcb_window_t client = windows.MakeFramed("Ultima Online", "UO");
+    const xcb_window_t plain = windows.Make("Plain", "unmanaged");
+    const auto seen = Walk();
+    ASSERT_EQ(seen.count(client), 1u);
+    EXPECT_EQ(seen.at(client).className, "Ultima Online");
+    EXPECT_EQ(seen.at(client).title, "UO");
+    EXPECT_EQ(seen.at(plain).className, "Plain");
+    EXPECT_EQ(seen.size(), 2u);  // one entry per top-level window, the frame's included
+}
+
 TEST_F(WindowWalkTest, ApplicationWindowIsAnUnmappedTApplicationWindowWithTheTitle)
 {
     const auto app = ApplicationWindow::Create("Ostrevan");

@@ -97,17 +97,9 @@ xcb_window_t TestWindows::Make(const std::string& className, std::optional<std::
     const std::string wmClass = "instance" + std::string(1, '\0') + className + std::string(1, '\0');
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
-    if (netWmName) {
-        auto atom = [&](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r->atom;
-            std::free(r);
-            return a;
-        };
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+    if (netWmName)
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
                             static_cast<std::uint32_t>(netWmName->size()), netWmName->data());
-    }
     if (wmName)
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(wmName->size()), wmName->data());
@@ -115,6 +107,41 @@ xcb_window_t TestWindows::Make(const std::string& className, std::optional<std::
         xcb_map_window(c_, w);
     Sync();
     return w;
+}
+
+xcb_atom_t TestWindows::Atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+}
+
+xcb_window_t TestWindows::MakeFramed(const std::string& className, const std::string& title)
+{
+    const xcb_window_t frame = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, frame, root_, 0, 0, 120, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t decoration = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, decoration, frame, 0, 0, 120, 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t client = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, client, frame, 0, 20, 120, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const std::string wmClass = "instance" + std::string(1, '\0') + className + std::string(1, '\0');
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    const std::uint32_t state[2] = {1, 0};  // NormalState, no icon window
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, client, wmState, wmState, 32, 2, state);
+    xcb_map_window(c_, client);
+    xcb_map_window(c_, decoration);
+    xcb_map_window(c_, frame);
+    Sync();
+    return client;
 }
 
 void TestWindows::Destroy(xcb_window_t w)

@@ -36,9 +36,13 @@ public:
     xcb_window_t Make(const std::string& className, std::optional<std::string> netWmName,
                       std::optional<std::string> wmName = std::nullopt, bool map = true);
     void Destroy(xcb_window_t w);
+    // As a reparenting window manager leaves a client: a frame without WM_CLASS holding the
+    // client window, which the manager marks with WM_STATE. Returns the client window.
+    xcb_window_t MakeFramed(const std::string& className, const std::string& title);
 
 private:
     void Sync();
+    xcb_atom_t Atom(const char* name);
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
 };
