@@ -67,6 +67,22 @@ TEST_F(WindowWalkTest, FindsUnmappedWindowsAndForgetsDestroyedOnes)
     EXPECT_EQ(seen.count(gone), 0u);
 }
 
+TEST_F(WindowWalkTest, WindowThatVanishesDuringTheWalkEndsIt)
+{
+    // Root children come in stacking order, so creation order here.
+    const xcb_window_t first = windows.Make("First", "1");
+    const xcb_window_t vanishing = windows.Make("Vanishing", "2");
+    const xcb_window_t after = windows.Make("After", "3");
+    std::vector<std::uint64_t> visited;
+    WalkTopLevelWindows([&](const WindowInfo& w) {
+        visited.push_back(w.handle);
+        if (w.handle == first)
+            windows.Destroy(vanishing);
+    });
+    EXPECT_EQ(visited, std::vector<std::uint64_t>{first});
+    EXPECT_EQ(Walk().count(after), 1u);
+}
+
 TEST_F(WindowWalkTest, UnderAReparentingWindowManagerReadsTheClientInsideTheFrame)
 {
     const xcb_window_t client = windows.MakeFramed("Ultima Online", "UO");
