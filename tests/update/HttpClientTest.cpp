@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <stdexcept>
 
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -74,7 +75,12 @@ protected:
         server.emplace(dir.Root() + "www", dir.Root());
         http.SetTargetFile(Target());
         http.SetEvents(&events);
-        http.SetPump([this] { ++pumps; });
+        http.SetPump([this] {
+            ++pumps;
+            // A fault that leaves a transfer waiting must fail the test, not hang it.
+            if (std::chrono::steady_clock::now() - start > 60s)
+                throw std::runtime_error("the transfer hangs");
+        });
     }
 
     std::string Target() const { return dir.Root() + "out.bin"; }
@@ -85,6 +91,7 @@ protected:
     HttpClient http;
     RecordedEvents events;
     int pumps = 0;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 TEST_F(HttpClientTest, BodyGoesIntoTheTargetWithPacketsAndSuccessWhileThePumpRuns)
