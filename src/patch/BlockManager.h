@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+
+#include "patch/KeyIndex.h"
 #include <vector>
 
 namespace ostv {
@@ -38,8 +39,8 @@ private:
     static std::uint64_t Key(const BlockClass& b) { return std::uint64_t{b.FileId} << 32 | b.BlockId; }
 
     std::vector<BlockClass> blocks_;
-    std::unordered_map<std::uint64_t, std::size_t> firstSlot_;  // key -> lowest slot holding it
-    std::size_t indexed_ = 0;                                   // slots below this are in firstSlot_
+    KeyIndex firstSlot_;        // key -> lowest slot holding it
+    std::size_t indexed_ = 0;  // slots below this are in firstSlot_
 };
 
 }  // namespace ostv

@@ -60,9 +60,7 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
         throw DamagedFile(patchIndex.FormedPath(), "its size is not a multiple of 16 bytes");
 
     Gauge& gauge = progress.gauge;
-    gauge.SetMinimum(0);
-    gauge.SetMaximum(static_cast<int>(format.entryCount));
-    gauge.SetPosition(0);
+    gauge.SetRange(0, static_cast<int>(format.entryCount), 0);
 
     PatchRecords records(patchIndex);
     records.First();

@@ -90,9 +90,7 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
         throw DamagedFile(patchFile.FormedPath(), "the last record is cut short");
 
     Gauge& gauge = progress.gauge;
-    gauge.SetMinimum(0);
-    gauge.SetMaximum(static_cast<int>(total));
-    gauge.SetPosition(0);
+    gauge.SetRange(0, static_cast<int>(total), 0);
 
     MapRecords records(patchFile);
     progress.Report("Map_StartPatching");

@@ -110,9 +110,7 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     blocks.SortBlocks();
 
     const std::size_t count = blocks.Count();
-    progress.gauge.SetMinimum(0);
-    progress.gauge.SetMaximum(static_cast<int>(count));
-    progress.gauge.SetPosition(0);
+    progress.gauge.SetRange(0, static_cast<int>(count), 0);
 
     std::vector<unsigned char> table(4 + count * kEntrySize);
     Put32(table.data(), static_cast<std::uint32_t>(count));

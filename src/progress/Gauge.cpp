@@ -36,6 +36,14 @@ void Gauge::SetMaximum(int value)
     Redraw();
 }
 
+void Gauge::SetRange(int minimum, int maximum, int position)
+{
+    minimum_ = minimum;
+    maximum_ = std::max(maximum, minimum_);
+    position_ = std::clamp(position, minimum_, maximum_);
+    Redraw();
+}
+
 void Gauge::SetPosition(int value)
 {
     position_ = std::clamp(value, minimum_, maximum_);

@@ -16,6 +16,8 @@ public:
     void SetMinimum(int value);
     void SetMaximum(int value);
     void SetPosition(int value);
+    // Minimum, maximum and position at once, as a phase starts: one redraw for the three.
+    void SetRange(int minimum, int maximum, int position);
     void Advance()
     {
         if (position_ < maximum_)

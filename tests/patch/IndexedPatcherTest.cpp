@@ -235,7 +235,7 @@ TEST(IndexedMerge, StaticsAndMultiAtTheirRealSizes)
         EXPECT_EQ(c.Tag(k.key), "T");
         EXPECT_EQ(c.gauge.Maximum(), static_cast<int>(k.count));
         EXPECT_EQ(c.gauge.Position(), static_cast<int>(k.count));
-        EXPECT_LE(c.view.gauge.size(), 104u) << "three range changes and one redraw per percent";
+        EXPECT_LE(c.view.gauge.size(), 101u) << "one redraw for the range and one per percent";
     }
 }
 

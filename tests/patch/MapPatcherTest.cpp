@@ -136,7 +136,7 @@ TEST(MapPatch, FullSizeMapThroughThePhase)
     EXPECT_EQ(c.Tag("PSMap"), "T");
     EXPECT_EQ(c.gauge.Maximum(), 393216);
     EXPECT_EQ(c.gauge.Position(), 393216);
-    EXPECT_LE(c.view.gauge.size(), 103u);
+    EXPECT_LE(c.view.gauge.size(), 101u);
 }
 
 }  // namespace

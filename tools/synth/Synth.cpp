@@ -47,11 +47,12 @@ public:
     }
     void Random(ostv::synth::Random& rng, std::uint64_t size)
     {
-        std::vector<unsigned char> chunk(1 << 20);
         while (size) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, chunk.size()));
-            rng.Fill(chunk.data(), n);
-            Write(chunk.data(), n);
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20));
+            if (chunk_.size() < n)
+                chunk_.resize(n);
+            rng.Fill(chunk_.data(), n);
+            Write(chunk_.data(), n);
             size -= n;
         }
     }
@@ -66,6 +67,7 @@ public:
 private:
     std::string path_;
     std::FILE* file_;
+    std::vector<unsigned char> chunk_;
 };
 
 // `total` units spread over `slots`, about `filled` of every 1000 slots getting some; the
