@@ -56,6 +56,10 @@ sleep 1  # the set-up runs right after the first showing
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 555 ] && [ "$HEIGHT" = 251 ] || fail "main window is ${WIDTH}x${HEIGHT}"
 
+# A second instance gives way to the first and ends.
+(cd "$game" && timeout 60 "$exe") >"$work/second.log" 2>&1 || fail "the second instance did not end by itself"
+kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended when the second started"
+
 # Button rows: 19 high, 21 apart, from 2; profile 0 in row 0, Exit in row 3 (one profile).
 row_y() { echo $((Y + 21 * $1 + 2 + 9)); }
 xdotool mousemove $((X + 60)) "$(row_y 0)" click 1
