@@ -1,12 +1,12 @@
 #include "ui/Unit2.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -33,18 +33,6 @@ bool LeavesWithinForm(QEvent* event)
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
-// The password field shows "*" for each character.
-class AsteriskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 }  // namespace
 
 TForm2::TForm2(TForm1& form1)
@@ -55,6 +43,7 @@ TForm2::TForm2(TForm1& form1)
     setObjectName("Form2");
     setFont(FormFont());
     StyleGroupBoxes(this);
+    setStyleSheet(styleSheet() + "QLineEdit#Edit5 { lineedit-password-character: 42; }");
     setWindowTitle("Ostrevan - Configuration");
     FixClientSize(this, 568, 286);
 
@@ -98,9 +87,6 @@ TForm2::TForm2(TForm1& form1)
     GroupBox6->setTitle("Password");
     Edit5 = makeEdit(GroupBox6, "Edit5", 409);
     Edit5->setEchoMode(QLineEdit::Password);
-    auto* asterisks = new AsteriskStyle;
-    asterisks->setParent(Edit5);
-    Edit5->setStyle(asterisks);
     Edit5->setToolTip("Hinweis : Die Verschl\u00fcsselung des Passworts ist SEHR unsicher !!!");
 
     GroupBox2 = MakeBox(88);
@@ -191,6 +177,10 @@ void TForm2::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        // The field takes its mask character from the style only on a style change, and
+        // the form's style sheet reaches it only once it is polished.
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(Edit5, &styleChange);
         CentreOnScreen(this);
         Guarded(this, [&] { FormActivate(); });
     }

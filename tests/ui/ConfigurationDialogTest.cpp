@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <filesystem>
 
 #include "UiFixture.h"
 #include "UiSuites.h"
@@ -158,6 +159,27 @@ private slots:
         emit f.ComboBox1->activated(0);
         QVERIFY(f.Edit4->isEnabled());
         QCOMPARE(f.Edit3->text(), QString("Alpha Shard"));
+
+        // A patch set added while the dialog is open shows when the field is entered again.
+        world.dir.Write("Patches/beta.ini", "");
+        f.Edit3->setFocus(Qt::TabFocusReason);
+        f.ComboBox1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.ComboBox1->findText("BETA"), 2);
+        QCOMPARE(f.ComboBox1->currentText(), QString("<OSI>"));
+    }
+
+    void RefusedWriteAtOkShowsTheErrorAndKeepsTheDialogOpen()
+    {
+        UiWorld world(Profiles({{"<OSI>", "One"}}));
+        Open(world);
+        std::filesystem::remove(world.dir.Path("ostv.ini"));
+        std::filesystem::create_directory(world.dir.Path("ostv.ini"));  // cannot be replaced
+        MessageBoxCatcher box;
+        world.form2->Button4->click();
+        QCOMPARE(box.texts.size(), 1);
+        QVERIFY(box.texts[0].startsWith("Unable to write to "));
+        QVERIFY(box.texts[0].endsWith("ostv.ini."));
+        QVERIFY(world.form2->isVisible());
     }
 
     void PasswordIsStoredScrambledAndShownPlain()
