@@ -121,6 +121,37 @@ private slots:
         QVERIFY(world.form1->Memo1->toPlainText().isEmpty());
     }
 
+    // While an update transfer keeps the window live, neither a second launch nor the
+    // configuration dialog may start.
+    void PressesDuringAnUpdateAreIgnored()
+    {
+        UiWorld world("[Clients]\r\nClient#0Patch=UPD\r\nClient#0Shard=U\r\n"
+                      "Client#1Patch=<OSI>\r\nClient#1Shard=O\r\n");
+        world.dir.Write("Patches/UPD.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n");
+        world.form1->FormActivate();
+        int updates = 0;
+        bool dialogShown = false;
+        world.duringUpdate = [&] {
+            ++updates;
+            QVERIFY(world.form1->LaunchRunning());
+            world.form1->ProfileButtons.At(1)->click();
+            QTimer::singleShot(200, [&] {
+                if (QApplication::activeModalWidget() == world.form2.get()) {
+                    dialogShown = true;
+                    world.form2->reject();
+                }
+            });
+            world.form1->ConfigurationButton->click();
+            QTest::qWait(300);
+        };
+        world.form1->ProfileButtons.At(0)->click();
+        QCOMPARE(updates, 1);
+        QVERIFY(!dialogShown);
+        QVERIFY(!world.form1->LaunchRunning());
+        world.form1->ProfileButtons.At(0)->click();
+        QCOMPARE(updates, 2);
+    }
+
     void ProfileButtonRunsTheLaunch()
     {
         UiWorld world(kThreeProfiles);

@@ -17,7 +17,12 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
         return clientWindows > 0;
     };
     services.giveWayToOtherInstance = [otherInstance] { return otherInstance; };
-    services.runAutoUpdate = [](const UpdateEnvironment&, IniFile&) { return false; };
+    services.runAutoUpdate = [this](const UpdateEnvironment& env, IniFile&) {
+        env.pump();
+        if (duringUpdate)
+            duringUpdate();
+        return true;  // as if unpacking failed: the run ends here
+    };
     services.shellOpen = [this](const std::string& path) { opened.push_back(path); };
     form1 = std::make_unique<ui::TForm1>(dir.Root(), texts, services);
     form2 = std::make_unique<ui::TForm2>(*form1);

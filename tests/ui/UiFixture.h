@@ -3,6 +3,7 @@
 // that has no game client and no other instance.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct UiWorld {
     NameTexts texts;
     std::vector<std::string> opened;  // what went to the shell
     int clientWindows = 0;            // game client windows the check finds
+    std::function<void()> duringUpdate;  // runs while the update transfer keeps the window live
     std::unique_ptr<ui::TForm1> form1;
     std::unique_ptr<ui::TForm2> form2;
     std::unique_ptr<ui::TForm3> form3;
