@@ -13,7 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/ShellOpen.h"
 #include "ui/Codec.h"
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"

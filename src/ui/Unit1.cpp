@@ -10,7 +10,7 @@
 #include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 #include "ui/Unit2.h"
 #include "ui/Unit5.h"
 

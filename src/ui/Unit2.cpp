@@ -16,7 +16,7 @@
 #include "settings/Password.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"

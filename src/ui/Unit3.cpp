@@ -5,7 +5,7 @@
 #include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 
 namespace ostv::ui {
 

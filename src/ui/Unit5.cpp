@@ -10,7 +10,7 @@
 
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 
 namespace ostv::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Placement.h"
+#include "ui/FormStyle.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,10 +20,6 @@ void CentreOnScreen(QWidget* window)
                  area.y() + (area.height() - window->height()) / 2);
 }
 
-}  // namespace ostv::ui
-
-namespace ostv::ui {
-
 QFont FormFont()
 {
     QFont font;
@@ -32,10 +28,6 @@ QFont FormFont()
     font.setPixelSize(11);
     return font;
 }
-
-}  // namespace ostv::ui
-
-namespace ostv::ui {
 
 void StyleGroupBoxes(QWidget* form)
 {
