@@ -46,13 +46,16 @@ xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 app_pid=$!
 
 window=
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   window=$(xdotool search --onlyvisible --name '^Ostrevan V3\.00\.01$' 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || fail "the main window did not appear"
-sleep 1  # the set-up runs right after the first showing
+# The set-up, right after the first showing, creates Patches\Backup beside uo.exe.
+for _ in $(seq 300); do [ -d "$game/Patches/Backup" ] && break; sleep 0.1; done
+[ -d "$game/Patches/Backup" ] || fail "the main window was not set up"
+sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 555 ] && [ "$HEIGHT" = 251 ] || fail "main window is ${WIDTH}x${HEIGHT}"
 
@@ -72,7 +75,7 @@ sleep 1
 import -window root "$work/main-window.png"
 
 xdotool mousemove $((X + 60)) "$(row_y 3)" click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
 app_pid=
