@@ -29,7 +29,7 @@ using namespace ostv;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr std::uint32_t kVerdataSource = 60000;
 constexpr std::uint32_t kVerdataAdded = 65536 - kVerdataSource;
 
@@ -63,11 +63,14 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of a few rounds, each after the disk has caught up with the writes before it.
-double Best(const std::function<void()>& work)
+// Best of a few rounds, each writing new files (replacing a file costs the freeing of the
+// old one) after the disk has caught up with the writes before it.
+double Best(const std::vector<std::string>& outputs, const std::function<void()>& work)
 {
     double best = 1e9;
     for (int i = 0; i < kRounds; ++i) {
+        for (const std::string& f : outputs)
+            fs::remove(f);
         ::sync();
         best = std::min(best, Seconds(work));
     }
@@ -93,18 +96,21 @@ int RunLaunch(const std::string& game)
     PatchRun run{game + "/", settings, q.progress, "BENCH", &patchSet, "Bench"};
     const PatchFlags all{true, true, true, true};
     int redraws[4];
+    double phaseSeconds[5];
     const double seconds = Seconds([&] {
-        RunBackupPhase(run, all);
+        phaseSeconds[0] = Seconds([&] { RunBackupPhase(run, all); });
         ReportPatchHeading(run, "1.0");
         const std::function<void(PatchRun&, bool)> phases[] = {RunStaticsPhase, RunMapPhase, RunMultiPhase,
                                                                RunVerdataPhase};
         for (int i = 0; i < 4; ++i) {
             q.view.redraws = 0;
-            phases[i](run, true);
+            phaseSeconds[i + 1] = Seconds([&] { phases[i](run, true); });
             redraws[i] = q.view.redraws;
         }
     });
-    std::printf("%.6f %d %d %d %d %d\n", seconds, redraws[0], redraws[1], redraws[2], redraws[3], run.errorFlag ? 1 : 0);
+    std::printf("%.6f %d %d %d %d %d %.6f %.6f %.6f %.6f %.6f\n", seconds, redraws[0], redraws[1], redraws[2],
+                redraws[3], run.errorFlag ? 1 : 0, phaseSeconds[0], phaseSeconds[1], phaseSeconds[2],
+                phaseSeconds[3], phaseSeconds[4]);
     return 0;
 }
 
@@ -124,6 +130,7 @@ void MakeGame(const fs::path& pristine, const fs::path& game)
 
 struct LaunchResult {
     double seconds = 0;
+    double phases[5] = {};  // backup, statics, map, multi, verdata
     int redraws[4] = {};
     bool errorFlag = false;
     long maxRssKiB = 0;
@@ -155,8 +162,9 @@ LaunchResult Launch(const char* self, const fs::path& game)
     LaunchResult r;
     int flag = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(out.c_str(), "%lf %d %d %d %d %d", &r.seconds, &r.redraws[0], &r.redraws[1], &r.redraws[2],
-                    &r.redraws[3], &flag) != 6) {
+        std::sscanf(out.c_str(), "%lf %d %d %d %d %d %lf %lf %lf %lf %lf", &r.seconds, &r.redraws[0], &r.redraws[1],
+                    &r.redraws[2], &r.redraws[3], &flag, &r.phases[0], &r.phases[1], &r.phases[2], &r.phases[3],
+                    &r.phases[4]) != 11) {
         std::fprintf(stderr, "the launch failed: %s\n", out.c_str());
         std::exit(1);
     }
@@ -216,32 +224,32 @@ int main(int argc, char** argv)
     const auto s = [&](const char* name) { return P(scratch / name); };
 
     // Each install against the copy of what it rebuilds.
-    const double staticsCopy = Best([&] {
+    const double staticsCopy = Best({s("statics0.mul"), s("staidx0.mul")}, [&] {
         Copy(c("statics0.mul"), s("statics0.mul"));
         Copy(c("staidx0.mul"), s("staidx0.mul"));
     });
-    const double staticsMerge = Best([&] {
+    const double staticsMerge = Best({s("statics0.mul"), s("staidx0.mul")}, [&] {
         MergeIndexed(kStaticsFormat,
                      {c("staidx0.mul"), c("statics0.mul"), P(pch / "BENCH_staidx0.pch"), P(pch / "BENCH_statics0.pch"),
                       s("staidx0.mul"), s("statics0.mul")},
                      q.progress);
     });
-    const double mapCopy = Best([&] { Copy(c("map0.mul"), s("map0.mul")); });
+    const double mapCopy = Best({s("map0.mul")}, [&] { Copy(c("map0.mul"), s("map0.mul")); });
     const double mapPatch =
-        Best([&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); });
-    const double multiCopy = Best([&] {
+        Best({s("map0.mul")}, [&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); });
+    const double multiCopy = Best({s("multi.mul"), s("multi.idx")}, [&] {
         Copy(c("multi.mul"), s("multi.mul"));
         Copy(c("multi.idx"), s("multi.idx"));
     });
-    const double multiMerge = Best([&] {
+    const double multiMerge = Best({s("multi.mul"), s("multi.idx")}, [&] {
         MergeIndexed(kMultiFormat,
                      {c("multi.idx"), c("multi.mul"), P(pch / "BENCH_Multiidx.pch"), P(pch / "BENCH_Multi.pch"),
                       s("multi.idx"), s("multi.mul")},
                      q.progress);
     });
-    const double verdataCopy = Best([&] { Copy(c("verdata.mul"), s("verdata.mul")); });
+    const double verdataCopy = Best({s("verdata.mul")}, [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
     const double verdataMerge =
-        Best([&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); });
+        Best({s("verdata.mul")}, [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); });
     const int verdataBlocks = q.gauge.Maximum();
 
     // The whole first launch, in a process of its own for its peak memory, against the copy
@@ -262,14 +270,20 @@ int main(int argc, char** argv)
             launch = r;
         launch.maxRssKiB = std::max(launch.maxRssKiB, r.maxRssKiB);
     }
+    // As in the launch: the backup copies are new files, the data files are replaced.
     std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<std::string> newFiles;
+    for (const char* f : written) {
+        copies.push_back({P(root / "game" / "Patches" / "Backup" / f), s((std::string("backup-") + f).c_str())});
+        newFiles.push_back(copies.back().second);
+    }
     for (const char* f : written) {
         copies.push_back({P(root / "game" / f), s(f)});
-        copies.push_back({P(root / "game" / "Patches" / "Backup" / f), s((std::string("backup-") + f).c_str())});
+        Copy(copies.back().first, copies.back().second);
     }
     for (const auto& [from, to] : copies)
         bytesWritten += fs::file_size(from);
-    const double launchCopy = Best([&] {
+    const double launchCopy = Best(newFiles, [&] {
         for (const auto& [from, to] : copies)
             Copy(from, to);
     });
@@ -282,6 +296,9 @@ int main(int argc, char** argv)
     std::snprintf(verdataLine, sizeof verdataLine, "verdata merge (%d blocks)", verdataBlocks);
     Line(verdataLine, verdataMerge, verdataCopy, 2.0);
     Line("first launch (backup + 4 installs)", launch.seconds, launchCopy, 1.5);
+    std::printf("  of which: backup %.1f ms, statics %.1f ms, map %.1f ms, multi %.1f ms, verdata %.1f ms\n",
+                launch.phases[0] * 1e3, launch.phases[1] * 1e3, launch.phases[2] * 1e3, launch.phases[3] * 1e3,
+                launch.phases[4] * 1e3);
     std::printf("bytes written by the launch: %.1f MB\n", bytesWritten / 1e6);
     std::printf("peak resident memory of the launch: %.1f MiB (target <= 64)\n", launch.maxRssKiB / 1024.0);
     std::printf("gauge redraws per phase: statics %d, map %d, multi %d, verdata %d (target <= 101)\n",

@@ -3,7 +3,6 @@
 // which the merge keeps open (mapped) until the new file is written.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "patch/KeyIndex.h"
 #include <vector>
@@ -16,7 +15,7 @@ struct BlockClass {
     std::uint32_t Offset = 0;  // in the source file; not used for the output
     std::uint32_t Length = 0;
     std::uint32_t Extra = 0;
-    std::span<const unsigned char> Data;
+    const unsigned char* Data = nullptr;  // Length bytes
 };
 
 class BlockManager {
@@ -25,7 +24,12 @@ public:
 
     std::size_t Count() const { return blocks_.size(); }
     const BlockClass& Block(std::size_t slot) const { return blocks_[slot]; }
-    void Reserve(std::size_t n) { blocks_.reserve(n); }
+    // Room for `n` blocks, and keys for as many, without growing.
+    void Reserve(std::size_t n)
+    {
+        blocks_.reserve(n);
+        firstSlot_.Reserve(n, KeyOfSlot{this});
+    }
 
     // A new, unfilled block in slot Count() - 1.
     BlockClass& AddBlock();
@@ -37,6 +41,10 @@ public:
 
 private:
     static std::uint64_t Key(const BlockClass& b) { return std::uint64_t{b.FileId} << 32 | b.BlockId; }
+    struct KeyOfSlot {
+        const BlockManager* manager;
+        std::uint64_t operator()(std::uint32_t slot) const { return Key(manager->blocks_[slot]); }
+    };
 
     std::vector<BlockClass> blocks_;
     KeyIndex firstSlot_;        // key -> lowest slot holding it

@@ -1,7 +1,8 @@
 #pragma once
 // Gathers the many small writes of a merge into large ones.
 #include <cstddef>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 #include "platform/AtomicFile.h"
 
@@ -10,34 +11,36 @@ namespace ostv {
 class BufferedOutput {
 public:
     explicit BufferedOutput(AtomicFile& file, std::size_t capacity = std::size_t{1} << 20)
-        : file_(file)
+        : file_(file), buffer_(new unsigned char[capacity]), capacity_(capacity)
     {
-        buffer_.reserve(capacity);
     }
 
     void Write(const void* data, std::size_t size)
     {
-        if (size > buffer_.capacity() - buffer_.size()) {
+        if (size > capacity_ - used_) {
             Flush();
-            if (size >= buffer_.capacity()) {
+            if (size >= capacity_) {
                 file_.Write(data, size);
                 return;
             }
         }
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        buffer_.insert(buffer_.end(), bytes, bytes + size);
+        if (size != 0)
+            std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
     }
 
     void Flush()
     {
-        if (!buffer_.empty())
-            file_.Write(buffer_.data(), buffer_.size());
-        buffer_.clear();
+        if (used_ != 0)
+            file_.Write(buffer_.get(), used_);
+        used_ = 0;
     }
 
 private:
     AtomicFile& file_;
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace ostv

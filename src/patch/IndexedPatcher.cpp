@@ -1,10 +1,10 @@
 #include "patch/IndexedPatcher.h"
 
 #include <cstring>
-#include <vector>
 
 #include "patch/BufferedOutput.h"
 #include "patch/Damaged.h"
+#include "patch/GaugeSteps.h"
 #include "patch/LittleEndian.h"
 #include "patch/MappedFile.h"
 #include "platform/AtomicFile.h"
@@ -66,10 +66,12 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
     records.First();
     if (!format.allocatingMessage.empty())
         progress.Report(format.allocatingMessage);
-    std::vector<unsigned char> newIndex(indexSize);
     progress.Report(format.startMessage);
 
+    // The new index comes out in entry order, so it is streamed like the data.
+    GaugeSteps steps(gauge);
     BufferedOutput out(dataOutput);
+    BufferedOutput index(indexOutput, kEntrySize * 16384);
     std::uint64_t outPos = 0;
     std::size_t patchPos = 0;
     const unsigned char* const source = indexSource.Data();
@@ -86,7 +88,7 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
     };
 
     for (std::uint32_t e = 0; e < format.entryCount; ++e) {
-        unsigned char* entry = newIndex.data() + std::size_t{e} * kEntrySize;
+        unsigned char entry[kEntrySize];
         const unsigned char* record = records.Current();
         if (record && records.Entry() == e) {
             std::memcpy(entry, record, kEntrySize);
@@ -114,11 +116,13 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
                     out.Write(data + offset, length);
             }
         }
-        gauge.Advance();
+        index.Write(entry, kEntrySize);
+        steps.Advance();
     }
+    steps.Sync();
 
     out.Flush();
-    indexOutput.Write(newIndex.data(), newIndex.size());
+    index.Flush();
     dataOutput.Commit();
     indexOutput.Commit();
 }

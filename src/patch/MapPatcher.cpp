@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "patch/Damaged.h"
+#include "patch/GaugeSteps.h"
 #include "patch/InputFile.h"
 #include "patch/LittleEndian.h"
 #include "patch/PatchEngine.h"
@@ -96,6 +97,7 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
     progress.Report("Map_StartPatching");
     progress.box.Add("");
 
+    GaugeSteps steps(gauge);
     std::uint32_t block = 0;
     for (std::uint32_t p = 0; p < geometry.parts; ++p) {
         progress.box.ReplaceLast(progress.Text("Map_PatchingMapPart1") + std::to_string(p + 1) +
@@ -104,7 +106,7 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
             const std::uint32_t n = std::min(geometry.blocksPerPart - done, kSliceBlocks);
             in.ReadExactly(slice.data(), std::size_t{n} * kMapBlockSize);
             for (std::uint32_t m = 0; m < n; ++m, ++block) {
-                gauge.Advance();
+                steps.Advance();
                 if (records.Has() && records.Block() == block) {
                     std::memcpy(slice.data() + std::size_t{m} * kMapBlockSize, records.Content(), kMapBlockSize);
                     records.NextAfter(block);
@@ -114,6 +116,7 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
             done += n;
         }
     }
+    steps.Sync();
     out.Commit();
 }
 

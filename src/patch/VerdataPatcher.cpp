@@ -1,5 +1,6 @@
 #include "patch/VerdataPatcher.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "patch/BlockManager.h"
@@ -17,6 +18,7 @@ namespace ostv {
 namespace {
 
 constexpr std::size_t kEntrySize = 20;
+constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
 
 const FileGroup kVerdata{
     "PSVerdata",
@@ -25,6 +27,21 @@ const FileGroup kVerdata{
     {{"Verdata_CopyFile", "Patches\\Backup\\verdata.mul", "verdata.mul", "Verdata_CopyFileError"}},
     true,
 };
+
+// The blocks are gathered from all over the sources in key order; asking for the next
+// ones early hides most of the memory latency of that gather.
+constexpr std::size_t kPrefetchAhead = 32;
+
+void Prefetch(const BlockClass& block)
+{
+#if defined(__GNUC__)
+    const std::size_t reach = std::min<std::size_t>(block.Length, 2048);
+    for (std::size_t at = 0; at < reach; at += 64)
+        __builtin_prefetch(block.Data + at);
+#else
+    (void)block;
+#endif
+}
 
 std::string TooMany()
 {
@@ -42,7 +59,6 @@ void LoadSource(const MappedFile& file, BlockManager& blocks)
         throw DamagedFile(file.FormedPath(), TooMany());
     if (std::size_t{count} * kEntrySize > size - 4)
         throw DamagedFile(file.FormedPath(), "the block table is cut short");
-    blocks.Reserve(count);
     for (std::uint32_t k = 0; k < count; ++k) {
         const unsigned char* entry = bytes + 4 + std::size_t{k} * kEntrySize;
         BlockClass& b = blocks.AddBlock();
@@ -55,7 +71,7 @@ void LoadSource(const MappedFile& file, BlockManager& blocks)
             continue;
         if (b.Offset > size || b.Length > size - b.Offset)
             throw DamagedFile(file.FormedPath(), "the data of block " + std::to_string(k) + " lie past its end");
-        b.Data = {bytes + b.Offset, b.Length};
+        b.Data = bytes + b.Offset;
     }
 }
 
@@ -75,7 +91,7 @@ void MergePatch(const MappedFile& file, BlockManager& blocks)
         b.Extra = Get32(header + 16);
         if (b.Length > size - pos)
             throw DamagedFile(file.FormedPath(), "the last record is cut short");
-        b.Data = {bytes + pos, b.Length};
+        b.Data = bytes + pos;
         pos += b.Length;
         blocks.RemoveDuplicate();
         if (blocks.Count() > BlockManager::kMaxBlocks)
@@ -105,6 +121,10 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     progress.Report("Verdata_StartPatching");
 
     BlockManager blocks;
+    // Every patch record takes at least 20 bytes; the table never holds more than its limit.
+    blocks.Reserve(std::min<std::size_t>(BlockManager::kMaxBlocks + 1,
+                                         (sourceFile.Size() >= 4 ? Get32(sourceFile.Data()) : 0) +
+                                             patchFile.Size() / kEntrySize));
     LoadSource(sourceFile, blocks);
     MergePatch(patchFile, blocks);
     blocks.SortBlocks();
@@ -112,25 +132,29 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     const std::size_t count = blocks.Count();
     progress.gauge.SetRange(0, static_cast<int>(count), 0);
 
-    std::vector<unsigned char> table(4 + count * kEntrySize);
-    Put32(table.data(), static_cast<std::uint32_t>(count));
-    std::uint64_t offset = table.size();
+    // The table, then the data in the same order, packed behind it.
+    BufferedOutput data(out, kWriteBuffer);
+    unsigned char bytes[kEntrySize];
+    Put32(bytes, static_cast<std::uint32_t>(count));
+    data.Write(bytes, 4);
+    std::uint64_t offset = 4 + count * kEntrySize;
     for (std::size_t i = 0; i < count; ++i) {
         const BlockClass& b = blocks.Block(i);
         if (offset + b.Length > kNoData)
             throw DamagedFile(output, "the file would grow past 4 GiB");
-        unsigned char* entry = table.data() + 4 + i * kEntrySize;
-        Put32(entry, b.FileId);
-        Put32(entry + 4, b.BlockId);
-        Put32(entry + 8, static_cast<std::uint32_t>(offset));
-        Put32(entry + 12, b.Length);
-        Put32(entry + 16, b.Extra);
+        Put32(bytes, b.FileId);
+        Put32(bytes + 4, b.BlockId);
+        Put32(bytes + 8, static_cast<std::uint32_t>(offset));
+        Put32(bytes + 12, b.Length);
+        Put32(bytes + 16, b.Extra);
+        data.Write(bytes, kEntrySize);
         offset += b.Length;
     }
-    out.Write(table.data(), table.size());
-    BufferedOutput data(out);
-    for (std::size_t i = 0; i < count; ++i)
-        data.Write(blocks.Block(i).Data.data(), blocks.Block(i).Length);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count)
+            Prefetch(blocks.Block(i + kPrefetchAhead));
+        data.Write(blocks.Block(i).Data, blocks.Block(i).Length);
+    }
     data.Flush();
     out.Commit();
 }
