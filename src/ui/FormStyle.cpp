@@ -1,6 +1,7 @@
 #include "ui/FormStyle.h"
 
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QScreen>
 
 namespace ostv::ui {
@@ -27,6 +28,21 @@ QFont FormFont()
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+void FitCaption(QAbstractButton* button)
+{
+    QString plain = button->text();
+    plain.replace("&&", "\x01").remove('&').replace('\x01', '&');  // mnemonics take no room
+    const QFont normal = button->parentWidget() ? button->parentWidget()->font() : FormFont();
+    const int room = button->width() - 8;
+    if (QFontMetrics(normal).horizontalAdvance(plain) <= room) {
+        button->setFont(normal);
+        return;
+    }
+    QFont condensed = normal;
+    condensed.setStretch(QFont::Condensed);
+    button->setFont(condensed);
 }
 
 void StyleGroupBoxes(QWidget* form)

@@ -1,6 +1,7 @@
 #pragma once
 // What every form shares of its look: fixed size, centred on the screen, the forms' font,
 // group boxes with their caption on the border.
+#include <QAbstractButton>
 #include <QFont>
 #include <QWidget>
 
@@ -15,5 +16,9 @@ QFont FormFont();
 // The caption sits on the top border, so a field 16 pixels from the box's top lies below it,
 // as the forms were laid out for.
 void StyleGroupBoxes(QWidget* form);
+
+// A caption wider than its button is set in a condensed face of the form's font, so that
+// longer translations still fit the forms' fixed button sizes.
+void FitCaption(QAbstractButton* button);
 
 }  // namespace ostv::ui

@@ -166,6 +166,7 @@ void TForm1::ApplyColours()
 void TForm1::PlaceInRow(QPushButton* button, int row)
 {
     button->setGeometry(3, (kButtonHeight + 2) * row + 2, Panel2->width() - 6, kButtonHeight);
+    FitCaption(button);
 }
 
 // One button per profile up to the first without a patch set; the window has 30 slots, so

@@ -227,6 +227,8 @@ void TForm2::FormActivate()
     Button6->setText(text("ConfigForm_ConnectionButtonCaption"));
     Button5->setText(text("ConfigForm_CancelButtonCaption"));
     Button4->setText(text("ConfigForm_OKButtonCaption"));
+    for (QPushButton* b : {Button7, Button1, Button2, Button6, Button5, Button4})
+        FitCaption(b);
 
     FillPatchSetList();
 

@@ -1,6 +1,7 @@
 #include "ui/Unit3.h"
 
 #include <QShowEvent>
+#include <algorithm>
 
 #include "settings/Profiles.h"
 #include "ui/Codec.h"
@@ -87,6 +88,9 @@ void TForm3::FormActivate()
         CheckBox1->setText(text("ConnectionForm_CheckBoxCaption"));
         Label1->setText(text("ConnectionForm_ProxyCaption"));
         Label2->setText(text("ConnectionForm_PortCaption"));
+        FitCaption(Button1);
+        // Nothing lies right of the check box: it takes the width its caption needs.
+        CheckBox1->resize(std::max(97, CheckBox1->sizeHint().width()), 17);
         Label1->adjustSize();
         Label2->adjustSize();
         Label1->move(8, 42);

@@ -120,6 +120,8 @@ void TForm4::FormActivate()
     GroupBox1->setTitle(FromAnsi(texts_.Text("RepairForm_BoxCaption")));
     Button2->setText(FromAnsi(texts_.Text("RepairForm_RepairButtonCaption")));
     Button3->setText(FromAnsi(texts_.Text("RepairForm_OKButtonCaption")));
+    FitCaption(Button2);
+    FitCaption(Button3);
     Edit1->setText(FromAnsi(settings_.ReadString(kCustomSection, "UOCDPath", "")));
     Report("RepairForm_Message");
 }
