@@ -407,6 +407,12 @@ void TForm2::Button3Click()
         QFileDialog::getOpenFileName(this, QString(), start, "Executable (*.exe)");
     if (chosen.isEmpty())
         return;
+    if (FindUnencodable(chosen) >= 0) {
+        QMessageBox::warning(this, windowTitle(),
+                             "The path of this program holds characters that ostv.ini cannot "
+                             "hold. Please choose a program whose path has none of them.");
+        return;
+    }
     Edit2->setText(chosen);
     Current().client = ToAnsi(chosen);
 }
