@@ -29,6 +29,16 @@ public:
         used_ += size;
     }
 
+    // Room for `size` bytes (at most the capacity) that the caller fills in place.
+    unsigned char* Append(std::size_t size)
+    {
+        if (size > capacity_ - used_)
+            Flush();
+        unsigned char* at = buffer_.get() + used_;
+        used_ += size;
+        return at;
+    }
+
     void Flush()
     {
         if (used_ != 0)

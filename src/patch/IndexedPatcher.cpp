@@ -88,7 +88,7 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
     };
 
     for (std::uint32_t e = 0; e < format.entryCount; ++e) {
-        unsigned char entry[kEntrySize];
+        unsigned char* entry = index.Append(kEntrySize);
         const unsigned char* record = records.Current();
         if (record && records.Entry() == e) {
             std::memcpy(entry, record, kEntrySize);
@@ -116,7 +116,6 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
                     out.Write(data + offset, length);
             }
         }
-        index.Write(entry, kEntrySize);
         steps.Advance();
     }
     steps.Sync();

@@ -134,20 +134,18 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
 
     // The table, then the data in the same order, packed behind it.
     BufferedOutput data(out, kWriteBuffer);
-    unsigned char bytes[kEntrySize];
-    Put32(bytes, static_cast<std::uint32_t>(count));
-    data.Write(bytes, 4);
+    Put32(data.Append(4), static_cast<std::uint32_t>(count));
     std::uint64_t offset = 4 + count * kEntrySize;
     for (std::size_t i = 0; i < count; ++i) {
         const BlockClass& b = blocks.Block(i);
         if (offset + b.Length > kNoData)
             throw DamagedFile(output, "the file would grow past 4 GiB");
+        unsigned char* bytes = data.Append(kEntrySize);
         Put32(bytes, b.FileId);
         Put32(bytes + 4, b.BlockId);
         Put32(bytes + 8, static_cast<std::uint32_t>(offset));
         Put32(bytes + 12, b.Length);
         Put32(bytes + 16, b.Extra);
-        data.Write(bytes, kEntrySize);
         offset += b.Length;
     }
     for (std::size_t i = 0; i < count; ++i) {
