@@ -92,4 +92,5 @@ for f in "${files[@]}"; do
   [ "$(sha256sum <"$game/Patches/Backup/$f")" = "${before[$f]}" ] || fail "backup of $f is not the original"
   [ "$(sha256sum <"$game/$f")" != "${before[$f]}" ] || fail "$f was not patched"
 done
+rm -rf "$game"  # some 200 MB; kept only when the run failed
 echo "end-to-end run passed; main window picture: $work/main-window.png"
