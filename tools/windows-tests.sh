@@ -40,7 +40,8 @@ rm -f "$display_file"
 
 # Start the server and set up the prefix here, detached from ctest's pipes: a wineserver
 # started by a test would inherit them and keep ctest waiting after the test ends.
-"$wineserver" -p >/dev/null 2>&1 </dev/null
-"$wine" wineboot -i >/dev/null 2>&1 </dev/null
+# (A server already running for this prefix is used as it is.)
+"$wineserver" -p >/dev/null 2>&1 </dev/null || true
+"$wine" wineboot -i >/dev/null 2>&1 </dev/null || echo "windows-tests: wineboot failed; the tests will tell why" >&2
 
 ctest --preset windows --timeout 300 "$@"
