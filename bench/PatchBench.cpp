@@ -29,7 +29,7 @@ using namespace ostv;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr std::uint32_t kVerdataSource = 60000;
 constexpr std::uint32_t kVerdataAdded = 65536 - kVerdataSource;
 
@@ -63,16 +63,26 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of a few rounds, each writing new files (replacing a file costs the freeing of the
-// old one) after the disk has caught up with the writes before it.
-double Best(const std::vector<std::string>& outputs, const std::function<void()>& work)
+// The best of a few rounds of a piece of work and of the plain copy it is measured against,
+// taken in turns so that both meet the same background load; every round writes new files
+// (replacing a file costs the freeing of the old one) after the disk has caught up with the
+// writes before it.
+struct Pair {
+    double work = 1e9;
+    double copy = 1e9;
+};
+
+Pair Compare(const std::vector<std::string>& outputs, const std::function<void()>& work,
+             const std::function<void()>& copy)
 {
-    double best = 1e9;
+    Pair best;
     for (int i = 0; i < kRounds; ++i) {
-        for (const std::string& f : outputs)
-            fs::remove(f);
-        ::sync();
-        best = std::min(best, Seconds(work));
+        for (double* slot : {&best.copy, &best.work}) {
+            for (const std::string& f : outputs)
+                fs::remove(f);
+            ::sync();
+            *slot = std::min(*slot, Seconds(slot == &best.copy ? copy : work));
+        }
     }
     return best;
 }
@@ -175,8 +185,10 @@ LaunchResult Launch(const char* self, const fs::path& game)
 
 void Line(const char* what, double work, double copy, double target)
 {
-    std::printf("%-34s %8.1f ms   copy %8.1f ms   ratio %.2f (target <= %.1f)\n", what, work * 1e3, copy * 1e3,
-                work / copy, target);
+    std::printf("%-34s %8.1f ms   copy %8.1f ms   ratio %.2f", what, work * 1e3, copy * 1e3, work / copy);
+    if (target > 0)
+        std::printf(" (target <= %.1f)", target);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -224,44 +236,63 @@ int main(int argc, char** argv)
     const auto s = [&](const char* name) { return P(scratch / name); };
 
     // Each install against the copy of what it rebuilds.
-    const double staticsCopy = Best({s("statics0.mul"), s("staidx0.mul")}, [&] {
-        Copy(c("statics0.mul"), s("statics0.mul"));
-        Copy(c("staidx0.mul"), s("staidx0.mul"));
-    });
-    const double staticsMerge = Best({s("statics0.mul"), s("staidx0.mul")}, [&] {
-        MergeIndexed(kStaticsFormat,
-                     {c("staidx0.mul"), c("statics0.mul"), P(pch / "BENCH_staidx0.pch"), P(pch / "BENCH_statics0.pch"),
-                      s("staidx0.mul"), s("statics0.mul")},
-                     q.progress);
-    });
-    const double mapCopy = Best({s("map0.mul")}, [&] { Copy(c("map0.mul"), s("map0.mul")); });
-    const double mapPatch =
-        Best({s("map0.mul")}, [&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); });
-    const double multiCopy = Best({s("multi.mul"), s("multi.idx")}, [&] {
-        Copy(c("multi.mul"), s("multi.mul"));
-        Copy(c("multi.idx"), s("multi.idx"));
-    });
-    const double multiMerge = Best({s("multi.mul"), s("multi.idx")}, [&] {
-        MergeIndexed(kMultiFormat,
-                     {c("multi.idx"), c("multi.mul"), P(pch / "BENCH_Multiidx.pch"), P(pch / "BENCH_Multi.pch"),
-                      s("multi.idx"), s("multi.mul")},
-                     q.progress);
-    });
-    const double verdataCopy = Best({s("verdata.mul")}, [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
-    const double verdataMerge =
-        Best({s("verdata.mul")}, [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); });
+    const Pair statics = Compare(
+        {s("statics0.mul"), s("staidx0.mul")},
+        [&] {
+            MergeIndexed(kStaticsFormat,
+                         {c("staidx0.mul"), c("statics0.mul"), P(pch / "BENCH_staidx0.pch"),
+                          P(pch / "BENCH_statics0.pch"), s("staidx0.mul"), s("statics0.mul")},
+                         q.progress);
+        },
+        [&] {
+            Copy(c("statics0.mul"), s("statics0.mul"));
+            Copy(c("staidx0.mul"), s("staidx0.mul"));
+        });
+    const Pair map = Compare(
+        {s("map0.mul")},
+        [&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); },
+        [&] { Copy(c("map0.mul"), s("map0.mul")); });
+    const Pair multi = Compare(
+        {s("multi.mul"), s("multi.idx")},
+        [&] {
+            MergeIndexed(kMultiFormat,
+                         {c("multi.idx"), c("multi.mul"), P(pch / "BENCH_Multiidx.pch"), P(pch / "BENCH_Multi.pch"),
+                          s("multi.idx"), s("multi.mul")},
+                         q.progress);
+        },
+        [&] {
+            Copy(c("multi.mul"), s("multi.mul"));
+            Copy(c("multi.idx"), s("multi.idx"));
+        });
+    const Pair verdata = Compare(
+        {s("verdata.mul")},
+        [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); },
+        [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
     const int verdataBlocks = q.gauge.Maximum();
 
     // The whole first launch, in a process of its own for its peak memory, against the copy
     // of every file it writes.
     const char* written[] = {"statics0.mul", "staidx0.mul", "map0.mul", "multi.mul", "multi.idx", "verdata.mul"};
+    const fs::path game = root / "game";
+    // The copy writes what the launch writes, as the launch does: the backup copies are new
+    // files, the data files are replaced.
+    std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<std::string> newFiles;
+    for (const char* f : written) {
+        copies.push_back({P(pristine / f), s((std::string("backup-") + f).c_str())});
+        newFiles.push_back(copies.back().second);
+    }
+    for (const char* f : written) {
+        copies.push_back({P(pristine / f), s(f)});
+        Copy(copies.back().first, copies.back().second);
+    }
     LaunchResult launch;
     launch.seconds = 1e9;
-    std::uint64_t bytesWritten = 0;
+    double launchCopy = 1e9;
     for (int i = 0; i < kRounds; ++i) {
-        MakeGame(pristine, root / "game");
+        MakeGame(pristine, game);
         ::sync();
-        const LaunchResult r = Launch("/proc/self/exe", root / "game");
+        const LaunchResult r = Launch("/proc/self/exe", game);
         if (r.errorFlag) {
             std::fprintf(stderr, "the launch set the error flag\n");
             return 1;
@@ -269,32 +300,28 @@ int main(int argc, char** argv)
         if (r.seconds < launch.seconds)
             launch = r;
         launch.maxRssKiB = std::max(launch.maxRssKiB, r.maxRssKiB);
+        // Same sources and sizes as the launch's outputs: the data files as the launch left them.
+        for (std::size_t k = 0; k < std::size(written); ++k)
+            copies[std::size(written) + k].first = P(game / written[k]);
+        for (const std::string& f : newFiles)
+            fs::remove(f);
+        ::sync();
+        launchCopy = std::min(launchCopy, Seconds([&] {
+            for (const auto& [from, to] : copies)
+                Copy(from, to);
+        }));
     }
-    // As in the launch: the backup copies are new files, the data files are replaced.
-    std::vector<std::pair<std::string, std::string>> copies;
-    std::vector<std::string> newFiles;
-    for (const char* f : written) {
-        copies.push_back({P(root / "game" / "Patches" / "Backup" / f), s((std::string("backup-") + f).c_str())});
-        newFiles.push_back(copies.back().second);
-    }
-    for (const char* f : written) {
-        copies.push_back({P(root / "game" / f), s(f)});
-        Copy(copies.back().first, copies.back().second);
-    }
-    for (const auto& [from, to] : copies)
-        bytesWritten += fs::file_size(from);
-    const double launchCopy = Best(newFiles, [&] {
-        for (const auto& [from, to] : copies)
-            Copy(from, to);
-    });
+    std::uint64_t bytesWritten = 0;
+    for (const auto& copy : copies)
+        bytesWritten += fs::file_size(copy.first);
 
     std::printf("\n");
-    Line("statics merge", staticsMerge, staticsCopy, 1.5);
-    Line("map patch", mapPatch, mapCopy, 1.3);
-    Line("multi merge", multiMerge, multiCopy, 0);
+    Line("statics merge", statics.work, statics.copy, 1.5);
+    Line("map patch", map.work, map.copy, 1.3);
+    Line("multi merge", multi.work, multi.copy, 0);
     char verdataLine[64];
     std::snprintf(verdataLine, sizeof verdataLine, "verdata merge (%d blocks)", verdataBlocks);
-    Line(verdataLine, verdataMerge, verdataCopy, 2.0);
+    Line(verdataLine, verdata.work, verdata.copy, 2.0);
     Line("first launch (backup + 4 installs)", launch.seconds, launchCopy, 1.5);
     std::printf("  of which: backup %.1f ms, statics %.1f ms, map %.1f ms, multi %.1f ms, verdata %.1f ms\n",
                 launch.phases[0] * 1e3, launch.phases[1] * 1e3, launch.phases[2] * 1e3, launch.phases[3] * 1e3,

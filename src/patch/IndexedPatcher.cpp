@@ -98,7 +98,7 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
                     throw DamagedFile(patchData.FormedPath(),
                                       "the data of entry " + std::to_string(e) + " are cut short");
                 Put32(entry, place(length, patchData.FormedPath()));
-                out.Write(patchData.Data() + patchPos, length);
+                out.WriteMapped(patchData.Data() + patchPos, length);
                 patchPos += length;
             }
             records.NextAfter(e);
@@ -113,7 +113,7 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
                                                                     " points outside " + dataSource.FormedPath());
                 Put32(entry, place(length, dataSource.FormedPath()));
                 if (length != 0)
-                    out.Write(data + offset, length);
+                    out.WriteMapped(data + offset, length);
             }
         }
         steps.Advance();

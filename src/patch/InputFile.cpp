@@ -15,7 +15,7 @@ InputFile::InputFile(std::string formedPath) : formed_(std::move(formedPath))
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw CannotOpen(formed_);
-    file_ = std::fopen(path.string().c_str(), "rb");
+    file_ = OpenFile(path, "rb");
     if (!file_)
         throw CannotOpen(formed_);
     size_ = std::filesystem::file_size(path, ec);

@@ -21,7 +21,7 @@ namespace {
 
 bool ReadAll(const std::filesystem::path& path, std::vector<unsigned char>& out)
 {
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f)
         return false;
     std::error_code ec;

@@ -151,7 +151,7 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kPrefetchAhead < count)
             Prefetch(blocks.Block(i + kPrefetchAhead));
-        data.Write(blocks.Block(i).Data, blocks.Block(i).Length);
+        data.WriteMapped(blocks.Block(i).Data, blocks.Block(i).Length);
     }
     data.Flush();
     out.Commit();

@@ -26,16 +26,19 @@ struct Entry {
 Entry Data(std::string d, std::uint32_t extra = 0) { return {std::move(d), extra, 0}; }
 Entry Empty(std::uint32_t length = 0, std::uint32_t extra = 0) { return {std::nullopt, extra, length}; }
 
-// The source laid out backwards with a gap before each block, which the merge must compact.
-void WriteSource(Client& c, const std::vector<Entry>& entries)
+// The source laid out backwards with a gap before each block, which the merge must compact,
+// or packed in entry order as client files usually are.
+void WriteSource(Client& c, const std::vector<Entry>& entries, bool packed = false)
 {
-    std::string data = "junk";
+    std::string data = packed ? "" : "junk";
     std::vector<std::uint32_t> offsets(entries.size(), kNone);
-    for (std::size_t i = entries.size(); i-- > 0;)
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::size_t i = packed ? k : entries.size() - 1 - k;
         if (entries[i].data) {
             offsets[i] = static_cast<std::uint32_t>(data.size());
-            data += *entries[i].data + "gap";
+            data += *entries[i].data + (packed ? "" : "gap");
         }
+    }
     std::string index;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -136,14 +139,16 @@ TEST(IndexedMerge, EdgeCases)
          {Data(big), Data(longer), Empty(), Data(longer), Data(big), Empty()}},
     };
     for (const Case& k : cases) {
+      for (const bool packed : {false, true}) {
         Client c;
-        WriteSource(c, k.source);
+        WriteSource(c, k.source, packed);
         WritePatch(c, k.patch);
         MergeIndexed(format, Files(c), c.progress);
-        ExpectOutput(c, k.expected, k.what);
+        ExpectOutput(c, k.expected, std::string(k.what) + (packed ? " (packed source)" : ""));
         EXPECT_EQ(c.Lines(), (std::vector<std::string>{"Alloc", "Start"})) << k.what;
         EXPECT_EQ(c.gauge.Maximum(), 6);
         EXPECT_EQ(c.gauge.Position(), 6);
+      }
     }
 }
 

@@ -21,16 +21,18 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
-std::string Source(const std::vector<Block>& blocks)
+// Data stored backwards behind the table with a byte between blocks, so that offsets are
+// really followed, or packed in table order.
+std::string Source(const std::vector<Block>& blocks, bool packed = false)
 {
-    // Data stored backwards behind the table, so that offsets are really followed.
     std::string table = U32(static_cast<std::uint32_t>(blocks.size()));
     std::string data;
     const std::size_t base = 4 + 20 * blocks.size();
     std::vector<std::uint32_t> offsets(blocks.size());
-    for (std::size_t i = blocks.size(); i-- > 0;) {
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        const std::size_t i = packed ? k : blocks.size() - 1 - k;
         offsets[i] = static_cast<std::uint32_t>(base + data.size());
-        data += blocks[i].data + "~";
+        data += blocks[i].data + (packed ? "" : "~");
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)
         table += U32(blocks[i].fileId) + U32(blocks[i].blockId) + U32(offsets[i]) +
@@ -171,7 +173,7 @@ TEST(VerdataMerge, SameBytesAsTheLiteralAlgorithmOnRandomInputs)
             source.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('a' + i % 26)), rng()});
         for (int i = 0; i < patchCount; ++i)
             patch.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('A' + i % 26)), rng()});
-        const std::string src = Source(source), pch = Patch(patch, rng());
+        const std::string src = Source(source, round % 2 == 0), pch = Patch(patch, rng());
         Client c;
         ASSERT_EQ(Merge(c, src, pch), LiteralMerge(src, pch)) << "round " << round;
     }
