@@ -68,7 +68,7 @@ void StartClient(const std::string& clientPath, const Progress& progress,
         return;
     }
     if (shellOpen)
-        shellOpen(Locate(clientPath).string());
+        shellOpen(PathBytes(Locate(clientPath)));
 }
 
 }  // namespace ostv

@@ -185,7 +185,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     std::error_code ec;
     if (!fs::is_regular_file(p, ec))
         return std::nullopt;
-    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    std::FILE* f = OpenFile(p, "rb");
     if (!f)
         return std::nullopt;
     std::string data;

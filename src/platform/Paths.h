@@ -1,6 +1,7 @@
 #pragma once
 // Paths as the program forms them (application directory + the spelling the program uses,
 // e.g. "Patches\Backup\map0.mul") and their lookup without regard to letter case.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,5 +24,10 @@ std::string ToLowerAscii(std::string s);
 // case. Components that exist keep their spelling on disk; the first missing one and all
 // after it keep the program's spelling, so a file created there gets a sensible name.
 std::filesystem::path Locate(const std::string& path);
+
+// A path's name in the program's 8-bit bytes (Windows: the ANSI code page, where
+// path::string() would give UTF-8), and fopen by that path (Windows: by its wide name).
+std::string PathBytes(const std::filesystem::path& path);
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 }  // namespace ostv

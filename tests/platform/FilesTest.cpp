@@ -161,5 +161,34 @@ TEST(Files, ListingMarksDirectoriesAndHiddenFiles)
     EXPECT_TRUE(ListDirectory(dir.Root() + "missing").empty());
 }
 
+// Names are 8-bit bytes (Windows-1252) end to end; on Windows std::filesystem would turn
+// them into UTF-8 on the way back.
+TEST(Files, EightBitNamesKeepTheirBytes)
+{
+    TempDir dir;
+    const std::string folder = JoinPath(dir.Root(), "Sch\xF6n");
+    ASSERT_TRUE(CreateDirectory(folder));
+    {
+        AtomicFile out(JoinPath(folder, "Caf\xE9.mul"));
+        out.Write("data");
+        out.Commit();
+    }
+    const auto entries = ListDirectory(dir.Root());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Sch\xF6n");
+    EXPECT_EQ(ListDirectory(folder).at(0).name, "Caf\xE9.mul");
+
+    const std::string other = JoinPath(dir.Root(), "sch\xF6n\\CAF\xE9.MUL");
+    EXPECT_EQ(ReadWholeFile(other), "data");
+    EXPECT_EQ(FileSize(other), 4u);
+    EXPECT_EQ(PathBytes(Locate(other)), JoinPath(folder, "Caf\xE9.mul")) << "the spelling on disk";
+    ASSERT_TRUE(CopyFileReplacing(other, JoinPath(folder, "\xC4pfel.mul")));
+    EXPECT_EQ(ReadWholeFile(JoinPath(folder, "\xC4pfel.mul")), "data");
+    std::FILE* f = OpenFile(Locate(JoinPath(folder, "\xC4pfel.mul")), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(ListDirectory(folder).size(), 2u);
+}
+
 }  // namespace
 }  // namespace ostv
