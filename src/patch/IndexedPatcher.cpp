@@ -1,6 +1,7 @@
 #include "patch/IndexedPatcher.h"
 
 #include <cstring>
+#include <string>
 
 #include "patch/BufferedOutput.h"
 #include "patch/Damaged.h"

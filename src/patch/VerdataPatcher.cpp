@@ -1,7 +1,7 @@
 #include "patch/VerdataPatcher.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 #include "patch/BlockManager.h"
 #include "patch/BufferedOutput.h"

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
                 continue;
             }
             char* end = nullptr;
-            seed = std::strtoull(v.c_str(), &end, 0);
+            seed = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || *end)
                 return Usage();
         } else if (a.rfind("--", 0) == 0) {
