@@ -8,6 +8,10 @@
 
 #include "langpack/LangPack.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ostv {
 namespace {
 
@@ -85,6 +89,32 @@ TEST(LangPack, EachBuiltLibraryExportsExactlyTheItems)
         }
         ASSERT_EQ(::pclose(pipe), 0) << command;
         EXPECT_EQ(exported, kExpectedNames) << path;
+    }
+}
+#else
+// The export table of the loaded DLL, read the way GetProcAddress reads it.
+TEST(LangPack, EachBuiltLibraryExportsExactlyTheItems)
+{
+    for (const char* path : {OSTV_PACK_EN, OSTV_PACK_DE}) {
+        const HMODULE module = ::LoadLibraryA(std::filesystem::absolute(path).string().c_str());
+        ASSERT_NE(module, nullptr) << path;
+        const auto* base = reinterpret_cast<const unsigned char*>(module);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+        ASSERT_NE(dir.Size, 0u) << path;
+        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+        const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+        std::set<std::string> exported;
+        for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+            exported.insert(reinterpret_cast<const char*>(base + names[i]));
+        EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames) << path << ": exports without a name";
+        EXPECT_EQ(exported, kExpectedNames) << path;
+        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        if (imports.Size != 0)
+            EXPECT_EQ(reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress)->Name, 0u)
+                << path << ": data only, it imports nothing";
+        EXPECT_EQ(nt->OptionalHeader.AddressOfEntryPoint, 0u) << path << ": no entry point to run";
+        ::FreeLibrary(module);
     }
 }
 #endif
