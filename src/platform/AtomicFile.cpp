@@ -129,6 +129,10 @@ void AtomicFile::Commit()
     file_ = nullptr;
     std::error_code ec;
 #ifdef _WIN32
+    // An existing target keeps its attributes (hidden, say), as its permissions on POSIX.
+    const DWORD attributes = ::GetFileAttributesW(target_.c_str());
+    if (ok && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        ::SetFileAttributesW(temp_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     // Like rename on POSIX: the target is replaced in one step or stays as it was.
     if (ok && !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         ec.assign(static_cast<int>(::GetLastError()), std::system_category());

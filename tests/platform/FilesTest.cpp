@@ -161,6 +161,34 @@ TEST(Files, ListingMarksDirectoriesAndHiddenFiles)
     EXPECT_TRUE(ListDirectory(dir.Root() + "missing").empty());
 }
 
+#ifdef _WIN32
+TEST(Files, ReplacedFilesKeepTheirAttributesNewCopiesTakeTheSources)
+{
+    TempDir dir;
+    dir.Write("ostv.ini", "old");
+    dir.Write("cd.mul", "cd");
+    const auto attributes = [&](const char* name) { return ::GetFileAttributesW(dir.Path(name).c_str()); };
+    ASSERT_TRUE(::SetFileAttributesW(dir.Path("ostv.ini").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(dir.Path("cd.mul").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    AtomicFile out(dir.Root() + "ostv.ini");
+    out.Write("new");
+    out.Commit();
+    EXPECT_EQ(dir.Read("ostv.ini"), "new");
+    EXPECT_TRUE(attributes("ostv.ini") & FILE_ATTRIBUTE_HIDDEN);
+
+    ASSERT_TRUE(CopyFileReplacing(dir.Root() + "cd.mul", dir.Root() + "ostv.ini"));
+    EXPECT_EQ(dir.Read("ostv.ini"), "cd");
+    EXPECT_TRUE(attributes("ostv.ini") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(attributes("ostv.ini") & FILE_ATTRIBUTE_READONLY);
+
+    ASSERT_TRUE(CopyFileReplacing(dir.Root() + "cd.mul", dir.Root() + "map0.mul"));
+    EXPECT_TRUE(attributes("map0.mul") & FILE_ATTRIBUTE_READONLY) << "as CopyFile makes it";
+    for (const char* name : {"cd.mul", "map0.mul"})
+        ::SetFileAttributesW(dir.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
+
 // Names are 8-bit bytes (Windows-1252) end to end; on Windows std::filesystem would turn
 // them into UTF-8 on the way back.
 TEST(Files, EightBitNamesKeepTheirBytes)
