@@ -215,7 +215,11 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         out = content;
         if (endsOpen())
             out += "\r\n";
-        out += "[" + Cut(section) + "]\r\n" + newLine;
+        // Appended piece by piece: g++ 12 -O2 warns falsely (-Wrestrict) on the chained form.
+        out += '[';
+        out += Cut(section);
+        out += "]\r\n";
+        out += newLine;
         Store(out);
         return;
     }

@@ -110,9 +110,10 @@ TEST(LangPack, EachBuiltLibraryExportsExactlyTheItems)
         EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames) << path << ": exports without a name";
         EXPECT_EQ(exported, kExpectedNames) << path;
         const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        if (imports.Size != 0)
+        if (imports.Size != 0) {
             EXPECT_EQ(reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress)->Name, 0u)
                 << path << ": data only, it imports nothing";
+        }
         EXPECT_EQ(nt->OptionalHeader.AddressOfEntryPoint, 0u) << path << ": no entry point to run";
         ::FreeLibrary(module);
     }
