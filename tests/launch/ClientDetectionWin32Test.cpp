@@ -79,6 +79,34 @@ TEST(ClientDetectionWin32, TheWalkReadsClassAndTitleInto95CharacterBuffers)
     EXPECT_EQ(find(cut)->title, longTitle.substr(0, 94));
 }
 
+TEST(ClientDetectionWin32, AWindowThatVanishesDuringTheWalkIsNotReported)
+{
+    TestWindows windows;
+    const HWND a = windows.Make("Ultima Online", "a");
+    const HWND b = windows.Make("Ultima Online", "b");
+    std::vector<std::uint64_t> order;
+    WalkTopLevelWindows([&](const WindowInfo& w) { order.push_back(w.handle); });
+    const auto ia = std::find(order.begin(), order.end(), Id(a));
+    const auto ib = std::find(order.begin(), order.end(), Id(b));
+    ASSERT_TRUE(ia != order.end() && ib != order.end());
+    const HWND first = ia < ib ? a : b;
+    const HWND later = ia < ib ? b : a;
+
+    // The later one goes while the walk stands at the first.
+    std::vector<std::uint64_t> seen;
+    WalkTopLevelWindows([&](const WindowInfo& w) {
+        seen.push_back(w.handle);
+        if (w.handle == Id(first))
+            ::DestroyWindow(later);
+    });
+    // Windows hands the vanished handle to the walk, which ends there; Wine's EnumWindows
+    // skips vanished windows itself and goes on. Either way nothing of it is reported.
+    const auto stop = std::find(order.begin(), order.end(), Id(later));
+    std::vector<std::uint64_t> skipped = order;
+    skipped.erase(skipped.begin() + (stop - order.begin()));
+    EXPECT_TRUE(seen == std::vector<std::uint64_t>(order.begin(), stop) || seen == skipped);
+}
+
 TEST(ClientDetectionWin32, OneLinePerWindowOfExactlyTheClientClass)
 {
     struct Case {
