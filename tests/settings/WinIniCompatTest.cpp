@@ -79,6 +79,9 @@ TEST(WinIniCompat, TheSameWritesGiveTheSameBytes)
         {"erasing a section with its keys, then writing it anew",
          "[Clients]\r\nClient#0Patch=A\r\nClient#1Patch=B\r\n[Custom]\r\nPSMap=1\r\n",
          {{"clients", nullptr, nullptr}, {"Clients", "Client#0Patch", "B"}, {"Custom", "PSMap", "0"}}},
+        {"values with quotes, equals signs and 8-bit bytes are written as given",
+         "",
+         {{"Clients", "Client#0Shard", "\"Sch\xF6n\""}, {"Clients", "Client#0PW", "a=b;c"}}},
         {"a last line without a line break",
          "[Custom]\r\nPSMap=1",
          {{"Custom", "PSMulti", "2"}}},
@@ -102,17 +105,21 @@ TEST(WinIniCompat, TheSameWritesGiveTheSameBytes)
     }
 }
 
-// Wine's profile functions write the whole file anew in their own form; Windows itself, and
-// we, keep every line that the write does not touch as it was.
+// Wine's profile functions write the whole file anew in their own form, and drop the blanks
+// before a value they write; Windows itself, and we, keep every line that the write does not
+// touch as it was and write a value as given. Both read the same afterwards.
 TEST(WinIniCompat, UntouchedLinesAreKeptWhereWineNormalisesThem)
 {
     struct Case {
         const char* what;
         std::string start;
-        std::string ours;  // after writing [Custom] PSMap=9
+        std::string ours;  // after writing [Custom] PSMap=9, or `value` when given
         std::string wine;
+        const char* value = "9";
     };
     const std::vector<Case> cases = {
+        {"blanks before a written value", "[Custom]\r\nPSMap=1\r\n", "[Custom]\r\nPSMap= 9 \r\n",
+         "[Custom]\r\nPSMap=9 \r\n", " 9 "},
         {"blank lines between sections", "[Custom]\r\nPSMap=1\r\n\r\n[Other]\r\nx=1\r\n",
          "[Custom]\r\nPSMap=9\r\n\r\n[Other]\r\nx=1\r\n", "[Custom]\r\nPSMap=9\r\n[Other]\r\nx=1\r\n"},
         {"blanks around the equals sign", "[Other]\r\n  x = 1 \r\n[Custom]\r\nPSMap=1\r\n",
@@ -126,9 +133,11 @@ TEST(WinIniCompat, UntouchedLinesAreKeptWhereWineNormalisesThem)
         dir.Write("ours.ini", c.start);
         dir.Write("theirs.ini", c.start);
         IniFile ours(dir.Root() + "ours.ini");
-        Apply(ours, dir.Root() + "theirs.ini", {"Custom", "PSMap", "9"});
+        Apply(ours, dir.Root() + "theirs.ini", {"Custom", "PSMap", c.value});
         EXPECT_EQ(dir.Read("ours.ini"), c.ours);
         EXPECT_EQ(dir.Read("theirs.ini"), c.wine);
+        EXPECT_EQ(ours.ReadString("Custom", "PSMap", kDefault), WindowsRead(dir.Root() + "ours.ini", "Custom", "PSMap"));
+        EXPECT_EQ(ours.ReadString("Custom", "PSMap", kDefault), WindowsRead(dir.Root() + "theirs.ini", "Custom", "PSMap"));
     }
 }
 
