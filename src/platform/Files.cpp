@@ -179,6 +179,20 @@ bool CopyFileReplacing(const std::string& from, const std::string& to)
 }
 #endif
 
+bool ResetFileAttributes(const std::string& path)
+{
+    const fs::path p = Locate(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec))
+        return false;
+#ifdef _WIN32
+    return ::SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+#else
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    return !ec;
+#endif
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     const fs::path p = Locate(path);

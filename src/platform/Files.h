@@ -26,6 +26,10 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& path);
 // A new target takes the source's permissions, an existing one keeps its own.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Makes a file plain and writable: no read-only, hidden or system attribute on Windows,
+// read and write for its owner on POSIX. False when it is no file or cannot be changed.
+bool ResetFileAttributes(const std::string& path);
+
 // Reads a whole file; none when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -1,8 +1,6 @@
 #include "ui/Unit4.h"
 
 #include <QShowEvent>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -40,18 +38,6 @@ constexpr RepairFile kFiles[] = {
 };
 
 // A CD's files are read-only; the copy becomes a plain file its owner can write.
-bool ResetAttributes(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path located = Locate(path);
-    if (!std::filesystem::is_regular_file(located, ec))
-        return false;
-    std::filesystem::permissions(located,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ec);
-    return !ec;
-}
-
 bool EndsWithSeparator(const std::string& path)
 {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
@@ -169,7 +155,7 @@ void TForm4::RenewAll()
             Report(file.copyFailed);
             continue;
         }
-        if (ResetAttributes(destination))
+        if (ResetFileAttributes(destination))
             Memo1->ReplaceLastLine(Memo1->Lines().last() + " OK");
         else
             Report(file.attributesFailed);

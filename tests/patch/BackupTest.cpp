@@ -85,10 +85,12 @@ TEST(BackupPhase, SizesAndFailures)
         RunBackupPhase(run, k.flags);
         EXPECT_EQ(c.Lines(), k.expected) << k.what;
         EXPECT_EQ(run.errorFlag, k.flag) << k.what;
-        if (k.staticsSize == kStatics - 1)
+        if (k.staticsSize == kStatics - 1) {
             EXPECT_FALSE(c.dir.Exists("Patches/Backup/statics0.mul"));
-        if (k.multiSize != kMulti)
+        }
+        if (k.multiSize != kMulti) {
             EXPECT_FALSE(c.dir.Exists("Patches/Backup/multi.mul"));
+        }
     }
 }
 

@@ -48,8 +48,9 @@ TEST(KilledMerge, TheMapIsOldOrNewAndTheNextLaunchFinishesIt)
         const std::string map = c.Big("map0.mul");
         const bool isNew = map == expected;
         EXPECT_TRUE(isNew || map == "old map") << "after " << delayMs << " ms: " << map.size() << " bytes";
-        if (c.Tag("PSMap") == "NEW")
+        if (c.Tag("PSMap") == "NEW") {
             EXPECT_TRUE(isNew) << "the tag is written only after the map";
+        }
         if (isNew)
             break;
     }

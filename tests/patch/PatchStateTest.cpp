@@ -144,8 +144,9 @@ TEST(PatchState, BaseFilesAreCopiedInOrderAndAFailedCopySetsTheFlagForMultiAndVe
         EXPECT_EQ(c.Lines(), With(CheckingLine(g), g.baseLines)) << g.name;
         EXPECT_EQ(run.errorFlag, g.baseSetsFlag) << g.name;
         EXPECT_EQ(c.Tag(g.key), "T") << g.name;
-        if (g.baseFiles.size() == 2)
+        if (g.baseFiles.size() == 2) {
             EXPECT_EQ(c.dir.Read(g.baseTargets[1]), "base" + g.baseFiles[1]) << g.name;
+        }
     }
 }
 

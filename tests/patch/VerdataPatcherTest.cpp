@@ -162,17 +162,18 @@ std::string LiteralMerge(const std::string& source, const std::string& patch)
 TEST(VerdataMerge, SameBytesAsTheLiteralAlgorithmOnRandomInputs)
 {
     std::mt19937 rng(12345);
-    auto id = [&] {
-        const std::uint32_t r = rng() % 6;
-        return r == 5 ? 0xFFFFFFF0u + rng() % 3 : r;  // a few ids above 2^31
+    auto id = [&]() -> std::uint32_t {
+        const auto r = static_cast<std::uint32_t>(rng() % 6);
+        return r == 5 ? 0xFFFFFFF0u + static_cast<std::uint32_t>(rng() % 3) : r;  // a few ids above 2^31
     };
+    auto extra = [&] { return static_cast<std::uint32_t>(rng()); };
     for (int round = 0; round < 300; ++round) {
         std::vector<Block> source, patch;
         const int sourceCount = static_cast<int>(rng() % 25), patchCount = static_cast<int>(rng() % 25);
         for (int i = 0; i < sourceCount; ++i)
-            source.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('a' + i % 26)), rng()});
+            source.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('a' + i % 26)), extra()});
         for (int i = 0; i < patchCount; ++i)
-            patch.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('A' + i % 26)), rng()});
+            patch.push_back({id(), id(), std::string(rng() % 5, static_cast<char>('A' + i % 26)), extra()});
         const std::string src = Source(source, round % 2 == 0), pch = Patch(patch, rng());
         Client c;
         ASSERT_EQ(Merge(c, src, pch), LiteralMerge(src, pch)) << "round " << round;

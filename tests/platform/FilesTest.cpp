@@ -115,6 +115,17 @@ TEST(Files, ACopyKeepsTheTargetsPermissionsOrTakesTheSources)
 }
 #endif
 
+TEST(Files, ResetAttributesMakesAReadOnlyCopyWritable)
+{
+    TempDir dir;
+    dir.Write("Patches/Backup/map0.mul", "cd");
+    fs::permissions(dir.Path("Patches/Backup/map0.mul"), fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_TRUE(ResetFileAttributes(JoinPath(dir.Root(), "patches\\backup\\MAP0.MUL")));
+    EXPECT_NE(fs::status(dir.Path("Patches/Backup/map0.mul")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_FALSE(ResetFileAttributes(dir.Root() + "Patches"));
+    EXPECT_FALSE(ResetFileAttributes(dir.Root() + "missing.mul"));
+}
+
 TEST(AtomicFile, TheTargetChangesOnlyAtCommit)
 {
     TempDir dir;
