@@ -2,8 +2,7 @@
 
 #include <QShowEvent>
 
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "patch/Repair.h"
 #include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
@@ -12,36 +11,18 @@
 namespace ostv::ui {
 namespace {
 
-struct RepairFile {
-    const char* message;
-    const char* source;
-    const char* destination;
-    const char* notFound;
-    const char* copyFailed;
-    const char* attributesFailed;
-};
+// The dialog's box as the view of the repair's messages; the repair has no gauge.
+class MemoView final : public ProgressView {
+public:
+    explicit MemoView(MemoBox& memo) : memo_(memo) {}
+    void LinesCleared() override { memo_.ClearNow(); }
+    void LineAdded(const std::string& text) override { memo_.AddLine(FromAnsi(text)); }
+    void LastLineReplaced(const std::string& text) override { memo_.ReplaceLastLine(FromAnsi(text)); }
+    void GaugeChanged(int, int, int, int) override {}
 
-// The first file has only two error messages: a missing source shares the attribute one.
-constexpr RepairFile kFiles[] = {
-    {"Repair_Message001", "client\\staidx0.mul", "Patches\\Backup\\staidx0.mul",
-     "Repair_Message001_Error002", "Repair_Message001_Error001", "Repair_Message001_Error002"},
-    {"Repair_Message002", "client\\statics0.mul", "Patches\\Backup\\statics0.mul",
-     "Repair_Message002_Error003", "Repair_Message002_Error001", "Repair_Message002_Error002"},
-    {"Repair_Message003", "client\\map0.mul", "Patches\\Backup\\map0.mul",
-     "Repair_Message003_Error003", "Repair_Message003_Error001", "Repair_Message003_Error002"},
-    {"Repair_Message004", "client\\multi.idx", "Patches\\Backup\\multi.idx",
-     "Repair_Message004_Error003", "Repair_Message004_Error001", "Repair_Message004_Error002"},
-    {"Repair_Message005", "client\\multi.mul", "Patches\\Backup\\multi.mul",
-     "Repair_Message005_Error003", "Repair_Message005_Error001", "Repair_Message005_Error002"},
-    {"Repair_Message006", "client\\verdata.mul", "Patches\\Backup\\verdata.mul",
-     "Repair_Message006_Error003", "Repair_Message006_Error001", "Repair_Message006_Error002"},
+private:
+    MemoBox& memo_;
 };
-
-// A CD's files are read-only; the copy becomes a plain file its owner can write.
-bool EndsWithSeparator(const std::string& path)
-{
-    return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
 
 }  // namespace
 
@@ -70,6 +51,8 @@ TForm4::TForm4(std::string appDir, IniFile& settings, const TextSource& texts, Q
     Memo1->setGeometry(0, 48, 513, 121);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    view_ = std::make_unique<MemoView>(*Memo1);
+    box_.SetView(view_.get());
     Button2 = new QPushButton("&Repair", this);
     Button2->setObjectName("Button2");
     Button2->setGeometry(360, 176, 75, 21);
@@ -97,7 +80,7 @@ void TForm4::showEvent(QShowEvent* event)
 
 void TForm4::Report(const char* name)
 {
-    Memo1->AddLine(FromAnsi(texts_.Text(name)));
+    box_.Add(texts_.Text(name));
 }
 
 void TForm4::FormActivate()
@@ -124,42 +107,8 @@ void TForm4::Button2Click()
         QPushButton* button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{Button2};
-    Memo1->ClearNow();
-    auto markForRebuild = [&] {
-        for (const char* key : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
-            settings_.WriteString(kCustomSection, key, "-1");
-    };
-    try {
-        RenewAll();
-    } catch (...) {
-        markForRebuild();
-        throw;
-    }
-    markForRebuild();
-}
-
-void TForm4::RenewAll()
-{
-    std::string cd = ToAnsi(Edit1->text());
-    if (!EndsWithSeparator(cd))
-        cd += JoinPath("", "\\");
-    for (const RepairFile& file : kFiles) {
-        Report(file.message);
-        const std::string source = JoinPath(cd, file.source);
-        const std::string destination = JoinPath(appDir_, file.destination);
-        if (!FileExists(source)) {
-            Report(file.notFound);
-            continue;
-        }
-        if (!CopyFileReplacing(source, destination)) {
-            Report(file.copyFailed);
-            continue;
-        }
-        if (ResetFileAttributes(destination))
-            Memo1->ReplaceLastLine(Memo1->Lines().last() + " OK");
-        else
-            Report(file.attributesFailed);
-    }
+    box_.Clear();
+    RepairBackups(appDir_, settings_, ToAnsi(Edit1->text()), Progress{box_, gauge_, texts_});
 }
 
 void TForm4::Button3Click()

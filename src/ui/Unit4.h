@@ -5,9 +5,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 #include <string>
 
 #include "langpack/TextSource.h"
+#include "progress/Gauge.h"
+#include "progress/MessageList.h"
+#include "progress/ProgressView.h"
 #include "settings/IniFile.h"
 #include "ui/MemoBox.h"
 
@@ -35,11 +39,13 @@ protected:
 
 private:
     void Report(const char* name);
-    void RenewAll();
 
     std::string appDir_;
     IniFile& settings_;
     const TextSource& texts_;
+    std::unique_ptr<ProgressView> view_;
+    MessageList box_;
+    Gauge gauge_;
 };
 
 }  // namespace ostv::ui
