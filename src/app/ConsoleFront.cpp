@@ -55,7 +55,7 @@ int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& 
         for (const std::string& line : DescribeLaunchPlan(plan, gameDir))
             PrintLine(stdout, line);
         std::fflush(stdout);
-        return plan.groupFails ? kExitStopped : kExitDone;
+        return plan.groupFails || !plan.missingConfigFiles.empty() ? kExitStopped : kExitDone;
     }
 
     try {

@@ -94,6 +94,11 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
         const bool password = line.rfind("AcctPassword=", 0) == 0;
         out.push_back("uo.cfg: " + (password ? std::string("AcctPassword=(the stored password, not shown)") : line));
     }
+    if (!plan.missingConfigFiles.empty()) {
+        for (const std::string& path : plan.missingConfigFiles)
+            out.push_back("The launch would end with the error \"Cannot open file " + path + ".\"");
+        return out;
+    }
     if (!plan.switches.runClient)
         out.push_back("Client: not started (RunClient=0)");
     else if (plan.clientFound)

@@ -127,9 +127,16 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);
 
     plan.switches = ReadLaunchSwitches(env_.settings);
-    if (plan.switches.writeLogin)
+    auto needs = [&](const char* name) {
+        if (!FileExists(dir.File(name)))
+            plan.missingConfigFiles.push_back(dir.File(name));
+    };
+    if (plan.switches.writeLogin) {
         plan.loginCfgLines = LoginCfgLines(info.serverAddress);
+        needs("login.cfg");
+    }
     if (plan.switches.writeConfig) {
+        needs("uo.cfg");
         plan.uoCfgLines = UoCfgAccountLines(plan.profile.account);
         for (std::string& line : UoCfgPasswordLines(plan.profile.password))
             plan.uoCfgLines.push_back(std::move(line));

@@ -22,6 +22,8 @@ struct LaunchPlan {
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;
+    // A configuration file the launch must rewrite but cannot open: it would end with an error.
+    std::vector<std::string> missingConfigFiles;
     std::string clientPath;
     bool clientFound = false;
 };
