@@ -10,7 +10,7 @@
 #include "langpack/LangPack.h"
 #include "platform/Paths.h"
 #include "platform/Files.h"
-#include "ui/WindowFront.h"
+#include "app/WindowFront.h"
 
 namespace {
 
@@ -62,5 +62,5 @@ int main(int argc, char** argv)
 
     if (!cl.WantsWindow())
         return ostv::RunConsoleCommand(cl, gameDir, langPack);
-    return ostv::ui::RunWindowFront(argc, argv, gameDir, langPack);
+    return ostv::RunWindowFront(argc, argv, gameDir, langPack);
 }

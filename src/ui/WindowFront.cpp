@@ -1,4 +1,4 @@
-#include "ui/WindowFront.h"
+#include "app/WindowFront.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +16,9 @@
 #include "ui/FormStyle.h"
 #include "ui/Windows.h"
 
-namespace ostv::ui {
+namespace ostv {
+
+using namespace ui;
 
 int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std::string& langPack)
 {
@@ -63,4 +65,4 @@ int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std
     return QApplication::exec();
 }
 
-}  // namespace ostv::ui
+}  // namespace ostv
