@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPalette>
@@ -44,10 +45,9 @@ TForm1::TForm1(std::string appDir, const TextSource& texts, MainWindowServices s
       launcher_(LaunchEnvironment{
           appDir_, settings_, progress_,
           [this](IniFile& patchSet) {
-              return services_.runAutoUpdate(
-                  UpdateEnvironment{appDir_, settings_, progress_,
-                                    [] { QCoreApplication::processEvents(); }},
-                  patchSet);
+              UpdateEnvironment env{appDir_, settings_, progress_, [] { QCoreApplication::processEvents(); }};
+              env.stopRequested = [this] { return stopRequested_; };
+              return services_.runAutoUpdate(env, patchSet);
           },
           [this] { return services_.isClientRunning(progress_); },
           [this](const std::string& path) { services_.shellOpen(path); }})
@@ -207,7 +207,17 @@ void TForm1::ProfileButtonClick()
     if (launcher_.Running())
         return;
     const auto slot = ProfileButtons.SlotOf(qobject_cast<QPushButton*>(sender()));
-    Guarded(this, [&] { launcher_.Run(slot); });
+    stopRequested_ = false;
+    Guarded(this, [&] {
+        try {
+            launcher_.Run(slot);
+        } catch (const std::exception&) {
+            if (!stopRequested_)  // the player asked for the stop: nothing to tell
+                throw;
+        }
+    });
+    if (stopRequested_)
+        close();
 }
 
 void TForm1::ConfigurationButtonClick()
@@ -227,6 +237,16 @@ void TForm1::AboutButtonClick()
 void TForm1::ExitButtonClick()
 {
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (launcher_.Running()) {
+        stopRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 }  // namespace ostv::ui

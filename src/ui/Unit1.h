@@ -72,6 +72,9 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Exit or the close box during a launch stop its update; the window closes once the
+    // launch has unwound.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     int BuildProfileButtons();
@@ -91,6 +94,7 @@ private:
     TForm5* form5_ = nullptr;
     bool setUp_ = false;
     bool setUpQueued_ = false;
+    bool stopRequested_ = false;
 };
 
 }  // namespace ostv::ui
