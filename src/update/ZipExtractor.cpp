@@ -249,13 +249,17 @@ int ZipExtractor::Extract()
     if (!ec)
         limit = std::min<std::uint64_t>(limit, space.available > kFreeSpaceReserve ? space.available - kFreeSpaceReserve : 0);
 
-    std::optional<Staging> made;
+    // Apart from the staging folder, whose names the entries choose, the files they replace
+    // wait in a folder of their own until every move has succeeded.
+    std::optional<Staging> made, replacedMade;
     try {
         made.emplace(base, baseDir_);
+        replacedMade.emplace(base, baseDir_);
     } catch (const Error& e) {
         return Fail(kWriteFailed, e.what());
     }
     const Staging& staging = *made;
+    const fs::path& oldDir = replacedMade->Path();
     // The entries in the order they were first seen, by their key without case.
     std::vector<std::string> order;
     std::unordered_map<std::string, std::string> staged;  // key -> name in staging
@@ -336,16 +340,14 @@ int ZipExtractor::Extract()
     if (stop_ && stop_())
         throw UpdateStopped();
 
-    // Every entry is complete: move them in. A file they replace goes into the staging
-    // folder first, so that a move that fails half-way can put everything back.
+    // Every entry is complete: move them in. A file they replace is moved aside first, so
+    // that a move that fails half-way can put everything back.
     struct Move {
         fs::path target;
         fs::path displaced;  // empty when nothing was replaced
     };
     std::vector<Move> done;
     done.reserve(order.size());
-    const fs::path oldDir = staging.Path() / ".replaced";
-    bool oldDirMade = false;
     auto rollBack = [&] {
         std::error_code ignored;
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
@@ -362,8 +364,6 @@ int ZipExtractor::Extract()
         const std::string targetName = existing == onDisk.end() ? stagedName : existing->second.name;
         Move move{Child(base, baseDir_, targetName), {}};
         if (existing != onDisk.end()) {
-            if (!oldDirMade)
-                oldDirMade = fs::create_directory(oldDir, ec) && !ec;
             move.displaced = oldDir / std::to_string(n);
             fs::rename(move.target, move.displaced, ec);
             if (ec) {
