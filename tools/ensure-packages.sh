@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev libzip-dev libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip openssl ca-certificates
   g++-mingw-w64-x86-64-posix wine64 googletest
-  xdg-utils
+  xdg-utils libssl-dev unzip
 )
 
 missing=()
