@@ -127,6 +127,10 @@ int main(int argc, char** argv)
     };
     const auto measure = [&](const char* name) {
         std::vector<double> without, desktop, with;
+        for (int i = 0; i < 3; ++i) {  // warm-up: a display or prefix that has just started is slow
+            time(desktopOnly);
+            time(checked);
+        }
         for (int i = 0; i < rounds; ++i) {
             without.push_back(time(plain));
             desktop.push_back(time(desktopOnly));
@@ -147,6 +151,7 @@ int main(int argc, char** argv)
     measure("wineserver running");
     Run({wineserver, "-k"});
     Run({wineserver, "-w"});
+    measure("no wineserver running, again");
     fs::remove_all(work);
     return 0;
 }
