@@ -3,6 +3,7 @@
 #include "launch/ClientConfig.h"
 #include "launch/ClientDetection.h"
 #include "patch/PatchEngine.h"
+#include "platform/AtomicFile.h"
 #include "progress/ProfileSlots.h"
 #include "settings/Settings.h"
 
@@ -29,6 +30,7 @@ bool Launcher::Run(std::optional<int> profileIndex)
     if (running_)
         return false;
     RunningMark mark(running_);
+    RemoveStaleTemporaries(env_.appDir);  // what killed launches left behind
     const Progress& progress = env_.progress;
     IniFile& settings = env_.settings;
 

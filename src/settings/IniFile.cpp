@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <time.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -135,6 +136,26 @@ void ForEachSection(std::string_view content, std::string_view section, Visit vi
         visit(*open, openBody, content.size());
 }
 
+// The clock of file times, and how recent a file time must be for a change within the same
+// tick of the file system's clock to go unseen (it then is read again at the next read).
+#ifdef _WIN32
+std::uint64_t FileClockNow()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+}
+constexpr std::uint64_t kUnsureWindow = 1000000;  // 100 ms in 100 ns units
+#else
+std::uint64_t FileClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+constexpr std::uint64_t kUnsureWindow = 100000000;  // 100 ms in ns
+#endif
+
 Error UnstorableText(const std::string& path)
 {
     return Error("Unable to write to " + path + ": a name or value holds a line break or a NUL character");
@@ -229,6 +250,7 @@ const std::string* IniFile::Content() const
     const Stamp& stamp = *now;
     if (stamp_ && *stamp_ == stamp)
         return &content_;
+    const std::uint64_t readAt = FileClockNow();
 
     // An existing file that cannot be read is an error: taken as empty, the next write would
     // replace it with that one key.
@@ -250,7 +272,7 @@ const std::string* IniFile::Content() const
 
     content_ = std::move(data);
     sections_.clear();
-    stamp_ = stamp;
+    Keep(stamp, readAt);
     return &content_;
 }
 
@@ -415,9 +437,21 @@ void IniFile::Store(std::string content)
         throw UnableToWrite(path_);
     }
     // What was just written is what the next read finds, unless the file changes again.
+    const std::uint64_t writtenAt = FileClockNow();
     content_ = std::move(content);
     sections_.clear();
-    stamp_ = StampOf(Locate(path_));
+    stamp_.reset();
+    if (const auto stamp = StampOf(Locate(path_)))
+        Keep(*stamp, writtenAt);
+}
+
+void IniFile::Keep(const Stamp& stamp, std::uint64_t seenAt) const
+{
+    // A file changed within the last tick of the clock could change again without a new time.
+    if (stamp.time + kUnsureWindow < seenAt)
+        stamp_ = stamp;
+    else
+        stamp_.reset();
 }
 
 }  // namespace ostv

@@ -21,7 +21,8 @@ public:
     const std::string& Path() const { return path_; }
 
     // Every read looks at the file, so an edit by hand is seen at the next read; the bytes are
-    // read again only when its size, time or identity changed. A missing file reads as empty;
+    // read again only when its size, time or identity changed, or when it changed so recently
+    // that a further change could keep its time. A missing file reads as empty;
     // a file that exists but cannot be read throws CannotOpen.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
@@ -49,6 +50,7 @@ private:
     };
 
     static std::optional<Stamp> StampOf(const std::filesystem::path& path);  // none: no file
+    void Keep(const Stamp& stamp, std::uint64_t seenAt) const;
     // Null when there is no file.
     const std::string* Content() const;
     std::optional<Span> FindSection(std::string_view section) const;
