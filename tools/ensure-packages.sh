@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip openssl ca-certificates
   g++-mingw-w64-x86-64-posix wine64 googletest
   xdg-utils
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
