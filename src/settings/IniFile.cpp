@@ -276,15 +276,15 @@ const std::string* IniFile::Content() const
     return &content_;
 }
 
-std::optional<IniFile::Span> IniFile::FindSection(std::string_view section) const
+IniFile::Span IniFile::FindSection(std::string_view section) const
 {
     const std::string folded = ToLowerAscii(std::string(section));
     const auto known = sections_.find(folded);
     if (known != sections_.end())
         return known->second;
-    std::optional<Span> span;
+    Span span;
     ForEachSection(content_, section, [&](std::size_t, std::size_t body, std::size_t end) {
-        span = Span{body, end};
+        span = Span{true, body, end};
         return false;  // only the first section of a name counts
     });
     sections_.emplace(folded, span);
@@ -295,10 +295,10 @@ std::optional<std::string> IniFile::Lookup(std::string_view section, std::string
 {
     if (!Content())
         return std::nullopt;
-    const auto span = FindSection(section);
-    if (!span)
+    const Span span = FindSection(section);
+    if (!span.found)
         return std::nullopt;
-    Lines lines(content_, span->body, span->end);
+    Lines lines(content_, span.body, span.end);
     Line line;
     while (lines.Next(line)) {
         const auto kv = ParseKeyLine(line.text);
@@ -336,12 +336,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
     const std::string* existing = Content();
     const std::string_view content = existing ? std::string_view(*existing) : std::string_view();
-    const auto span = existing ? FindSection(section) : std::nullopt;
+    const Span span = existing ? FindSection(section) : Span{};
 
     std::string out;
     out.reserve(content.size() + key.size() + value.size() + section.size() + 8);
 
-    if (!span) {
+    if (!span.found) {
         out = content;
         if (EndsOpen(out))
             out += "\r\n";
@@ -359,8 +359,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     // The key's line, or where a new key goes: after the section's last line that is not
     // blank, so that blank lines between sections stay where they are.
     std::optional<Line> found;
-    std::size_t insertAt = span->body;
-    Lines lines(content, span->body, span->end);
+    std::size_t insertAt = span.body;
+    Lines lines(content, span.body, span.end);
     Line line;
     while (lines.Next(line)) {
         if (!Trim(line.text).empty())

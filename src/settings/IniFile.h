@@ -43,8 +43,9 @@ private:
         std::uint64_t size = 0, time = 0, change = 0, identity = 0;
         bool operator==(const Stamp&) const = default;
     };
-    // The start of a section's first body line and the end of that section; none: no section.
+    // The start of a section's first body line and the end of that section.
     struct Span {
+        bool found = false;
         std::size_t body = 0;
         std::size_t end = 0;
     };
@@ -53,7 +54,7 @@ private:
     void Keep(const Stamp& stamp, std::uint64_t seenAt) const;
     // Null when there is no file.
     const std::string* Content() const;
-    std::optional<Span> FindSection(std::string_view section) const;
+    Span FindSection(std::string_view section) const;
     std::optional<std::string> Lookup(std::string_view section, std::string_view key) const;
     void Store(std::string content);
 
@@ -61,7 +62,7 @@ private:
     mutable std::optional<Stamp> stamp_;
     mutable std::string content_;
     // Lower-cased section name -> where its first occurrence lies, for the content above.
-    mutable std::map<std::string, std::optional<Span>, std::less<>> sections_;
+    mutable std::map<std::string, Span, std::less<>> sections_;
 };
 
 // The integer rule of the settings file: "0x", "0X" or "$" then hexadecimal, else signed
