@@ -139,7 +139,7 @@ TEST_F(LaunchTest, ALaunchFirstRemovesWhatKilledLaunchesLeft)
     dir.Write("Patches/.SET_map0.pch.ostv-0123456789ab", "part of an update");
     dir.Write("Patches/Backup/.statics0.mul.ostv-0123456789ab", "part of a backup");
     dir.Write(".profile", "the user's own");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_FALSE(dir.Exists(".map0.mul.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/.SET_map0.pch.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/Backup/.statics0.mul.ostv-0123456789ab"));

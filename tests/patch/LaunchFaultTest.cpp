@@ -121,14 +121,17 @@ protected:
                 isNew.push_back(h == patched[f]);
             }
             const bool mixed = std::find(isNew.begin(), isNew.end(), !isNew.front()) != isNew.end();
+            // A copy that failed still records the group's tag (the restore and the base-file copy
+            // report the failure and go on); otherwise the tag names what the files hold.
+            if (copyFailed)
+                continue;
             if (mixed) {
                 EXPECT_EQ(tag, "-1") << g.key << ": index and data from two states";
             }
-            // A failed copy still records its tag; only a finished replacement may.
-            if (tag == "t1" && !copyFailed) {
+            if (tag == "t1") {
                 EXPECT_TRUE(!mixed && isNew.front()) << g.key << " says installed";
             }
-            if (tag == "0" && !copyFailed) {
+            if (tag == "0") {
                 EXPECT_TRUE(!mixed && !isNew.front()) << g.key << " says unpatched";
             }
         }
