@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test; then builds the core for Windows and
-# runs its tests under Wine (skipped with OSTV_SKIP_WINDOWS=1).
+# runs its tests under Wine (skipped with OSTV_SKIP_WINDOWS=1). Between the two, the fuzz
+# targets run briefly (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +11,9 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 status=0
 ctest --preset debug "$@" || status=$?
+
+echo "== Fuzz targets: kept failing inputs, then a few seconds each"
+tools/fuzz.sh "${OSTV_FUZZ_SECONDS:-5}" || status=1
 
 if [ "${OSTV_SKIP_WINDOWS:-0}" != 1 ]; then
   echo "== Windows build of the core, tests under Wine"

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 googletest
   xdg-utils libssl-dev unzip
   wine desktop-file-utils appstream dpkg-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "launch/ClientDetection.h"
 #include "patch/PatchEngine.h"
 #include "patch/PatchSetInfo.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/GameDirectoryLock.h"
 #include "settings/Settings.h"
@@ -47,6 +48,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         progress.box.Add(kLaunchLockedText);
         return LaunchResult::Locked;
     }
+    RemoveStaleTemporaries(env_.appDir);  // what killed launches left behind; ours alone under the lock
     if (env_.isClientRunning && env_.isClientRunning())
         return LaunchResult::ClientRunning;
     if (!InSlots(profileIndex))

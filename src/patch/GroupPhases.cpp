@@ -20,20 +20,20 @@ IndexedFiles IndexedFilesOf(const GroupPlan& plan)
 
 void RunGroupPhase(PatchRun& run, GroupId id, bool patchFlag)
 {
-    RunPatchState(run, Group(id), patchFlag, [&](const GroupPlan& plan) {
+    RunPatchState(run, Group(id), patchFlag, [&](const GroupPlan& plan, const std::function<void()>& beforeReplacing) {
         const FileStep& first = plan.steps.at(0);
         switch (id) {
         case GroupId::Statics:
-            MergeIndexed(kStaticsFormat, IndexedFilesOf(plan), run.progress);
+            MergeIndexed(kStaticsFormat, IndexedFilesOf(plan), run.progress, beforeReplacing);
             break;
         case GroupId::Map:
-            PatchMap(kMapGeometry, first.source, first.patch, first.output, run.progress);
+            PatchMap(kMapGeometry, first.source, first.patch, first.output, run.progress, beforeReplacing);
             break;
         case GroupId::Multi:
-            MergeIndexed(kMultiFormat, IndexedFilesOf(plan), run.progress);
+            MergeIndexed(kMultiFormat, IndexedFilesOf(plan), run.progress, beforeReplacing);
             break;
         case GroupId::Verdata:
-            MergeVerdata(first.source, first.patch, first.output, run.progress);
+            MergeVerdata(first.source, first.patch, first.output, run.progress, beforeReplacing);
             break;
         }
     });

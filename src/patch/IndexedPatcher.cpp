@@ -44,7 +44,8 @@ private:
 
 }  // namespace
 
-void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const Progress& progress)
+void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const Progress& progress,
+                  const std::function<void()>& beforeReplacing)
 {
     MappedFile indexSource(files.indexSource);
     MappedFile dataSource(files.dataSource);
@@ -123,6 +124,8 @@ void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const 
 
     out.Flush();
     index.Flush();
+    if (beforeReplacing)
+        beforeReplacing();
     dataOutput.Commit();
     indexOutput.Commit();
 }

@@ -2,6 +2,7 @@
 // The merge shared by statics and multi: an index of 12-byte entries over a data file,
 // patched by sorted 16-byte records whose new data lie end to end in a patch data file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,10 @@ struct IndexedFiles {
     std::string dataOutput;
 };
 
-// Both outputs are put in place only when both are complete; a damaged input throws
-// ostv::Error and leaves them as they were.
-void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const Progress& progress);
+// Both outputs are put in place only when both are complete, `beforeReplacing` being called
+// just before the first of the two renames; a damaged input throws ostv::Error and leaves
+// them as they were.
+void MergeIndexed(const IndexedFormat& format, const IndexedFiles& files, const Progress& progress,
+                  const std::function<void()>& beforeReplacing = {});
 
 }  // namespace ostv

@@ -54,7 +54,7 @@ private:
 }  // namespace
 
 void PatchMap(const MapGeometry& geometry, const std::string& source, const std::string& patch,
-              const std::string& output, const Progress& progress)
+              const std::string& output, const Progress& progress, const std::function<void()>& beforeReplacing)
 {
     progress.Report("Map_AllocatingMemory");
     std::vector<unsigned char> slice(std::min(geometry.blocksPerPart, kSliceBlocks) * kMapBlockSize);
@@ -96,6 +96,8 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
         }
     }
     steps.Sync();
+    if (beforeReplacing)
+        beforeReplacing();
     out.Commit();
 }
 

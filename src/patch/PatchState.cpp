@@ -110,23 +110,33 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
 {
     run.progress.Report(group.checkingMessage);
     const GroupPlan plan = PlanGroup(run, group, patchFlag);
+    // Marked as being changed until every file and the tag are written: a run ended between
+    // two replacements (index and data, or a file and its tag) leaves a group that the next
+    // launch rebuilds, never a tag that names files the group does not hold.
+    const auto beforeReplacing = [&] {
+        if (!plan.steps.empty() && plan.currentTag != kRebuildTag)
+            WriteStateTag(run.settings, group, kRebuildTag);
+    };
     switch (plan.action) {
     case GroupAction::LeaveAsIs:
         run.progress.box.Add(run.shardName + run.progress.Text(group.alreadyInstalledMessage));
         return;
     case GroupAction::Restore: {
         const bool setsFlag = group.restoreFailureSetsFlag && !run.IsOsi();
+        beforeReplacing();
         for (const FileStep& s : plan.steps)
             CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
         break;
     }
     case GroupAction::Install:
-        if (plan.install == InstallKind::Merge)
-            merge(plan);
-        else if (plan.install == InstallKind::CopyBaseFiles)
+        if (plan.install == InstallKind::Merge) {
+            merge(plan, beforeReplacing);
+        } else if (plan.install == InstallKind::CopyBaseFiles) {
+            beforeReplacing();
             for (const FileStep& s : plan.steps)
                 CopyStep(run, s.file->baseCopyMessage, s.source, s.output, s.file->baseCopyError,
                          group.baseCopyFailureSetsFlag);
+        }
         break;
     }
     WriteStateTag(run.settings, group, plan.tagAfter);

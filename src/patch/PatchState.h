@@ -62,8 +62,10 @@ struct GroupPlan {
 GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag);
 
 // Reports, carries out the plan (calling `merge` for a merge install) and records the tag.
-// When the action throws, the tag stays as it was.
-using GroupMerge = std::function<void(const GroupPlan& plan)>;
+// When the action throws, the tag stays as it was. Just before its first file is replaced,
+// the group's tag becomes "-1", so that a run ended before the tag is written leaves a group
+// that the next launch rebuilds; `merge` calls `beforeReplacing` for that.
+using GroupMerge = std::function<void(const GroupPlan& plan, const std::function<void()>& beforeReplacing)>;
 void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge);
 
 // Reports `message` and copies `from` over `to`; on failure reports `errorMessage` and, when

@@ -92,7 +92,7 @@ void MergePatch(const MappedFile& file, BlockManager& blocks)
 }  // namespace
 
 void MergeVerdata(const std::string& source, const std::string& patch, const std::string& output,
-                  const Progress& progress)
+                  const Progress& progress, const std::function<void()>& beforeReplacing)
 {
     MappedFile sourceFile(source);
     MappedFile patchFile(patch);
@@ -133,6 +133,8 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
         data.WriteMapped(blocks.Block(i).Data, blocks.Block(i).Length);
     }
     data.Flush();
+    if (beforeReplacing)
+        beforeReplacing();
     out.Commit();
 }
 

@@ -22,18 +22,85 @@ namespace ostv {
 
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".ostv-";
+constexpr std::size_t kTemporaryDigits = 12;
+
 std::string TempSuffix()
 {
     static std::mt19937_64 rng{std::random_device{}()};
     static const char* digits = "0123456789abcdef";
     std::string s;
     std::uint64_t v = rng();
-    for (int i = 0; i < 12; ++i, v >>= 4)
+    for (std::size_t i = 0; i < kTemporaryDigits; ++i, v >>= 4)
         s.push_back(digits[v & 15]);
     return s;
 }
 
+template <typename Char>
+bool MatchesTemporary(const std::basic_string<Char>& name)
+{
+    // "." + a name of at least one character + ".ostv-" + the digits.
+    const std::size_t tail = kTemporaryMark.size() + kTemporaryDigits;
+    if (name.size() < 2 + tail || name.front() != Char('.'))
+        return false;
+    const std::size_t mark = name.size() - tail;
+    for (std::size_t i = 0; i < kTemporaryMark.size(); ++i)
+        if (name[mark + i] != Char(kTemporaryMark[i]))
+            return false;
+    for (std::size_t i = mark + kTemporaryMark.size(); i < name.size(); ++i) {
+        const Char c = name[i];
+        if (!((c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('f'))))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+fs::path TemporaryPathFor(const fs::path& target)
+{
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A leading dot keeps a left-over temporary out of every listing the program makes.
+    fs::path name(".");
+    name += target.filename();
+    name += std::string(kTemporaryMark) + TempSuffix();
+    return dir / name;
+}
+
+bool IsTemporaryName(const fs::path& fileName) { return MatchesTemporary(fileName.filename().native()); }
+
+std::size_t RemoveStaleTemporaries(const std::string& gameDir)
+{
+    std::size_t removed = 0;
+    for (const char* rel : {"", "Patches", "Patches\\Backup"}) {
+        std::error_code ec;
+        const fs::path dir = Locate(JoinPath(gameDir, rel));
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ec2;
+            if (!IsTemporaryName(it->path()) || !it->is_regular_file(ec2))
+                continue;
+#ifdef _WIN32
+            ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+            if (fs::remove(it->path(), ec2))
+                ++removed;
+        }
+    }
+    return removed;
+}
+
+bool IsWriteProtected(const fs::path& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+#endif
+}
 
 AtomicFile::AtomicFile(std::string formedPath, unsigned newFileMode)
     : formed_(std::move(formedPath)), target_(Locate(formed_)), mode_(newFileMode)
@@ -44,16 +111,11 @@ AtomicFile::AtomicFile(std::string formedPath, unsigned newFileMode)
     if (::stat(target_.c_str(), &st) == 0)
         mode_ = st.st_mode & 07777;
 #endif
-    const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
-        // A leading dot keeps a left-over temporary out of every listing the program makes.
-        fs::path name(".");
-        name += target_.filename();
-        name += ".ostv-" + TempSuffix();
-        temp_ = dir / name;
+        temp_ = TemporaryPathFor(target_);
 #ifdef _WIN32
         // Wide names: the path came from the ANSI code page and must go back to it unchanged.
-        const HANDLE h = ::CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
                 break;
@@ -129,10 +191,14 @@ void AtomicFile::Commit()
     file_ = nullptr;
     std::error_code ec;
 #ifdef _WIN32
-    // An existing target keeps its attributes (hidden, say), as its permissions on POSIX.
-    const DWORD attributes = ::GetFileAttributesW(target_.c_str());
-    if (ok && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        ::SetFileAttributesW(temp_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    // An existing target keeps its attributes (hidden, say), as its permissions on POSIX; a
+    // new one is a plain file, not the hidden temporary.
+    DWORD attributes = ::GetFileAttributesW(target_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        attributes = FILE_ATTRIBUTE_NORMAL;
+    attributes &= ~FILE_ATTRIBUTE_READONLY;
+    if (ok)
+        ok = ::SetFileAttributesW(temp_.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
     // Like rename on POSIX: the target is replaced in one step or stays as it was.
     if (ok && !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         ec.assign(static_cast<int>(::GetLastError()), std::system_category());

@@ -1,7 +1,10 @@
 #pragma once
 // A file written beside its target and put in place with one rename, so that the target
-// holds either its old or its new content, whatever happens in between.
+// holds either its old or its new content, whatever happens in between. The temporary is
+// named "." + the target's name + ".ostv-" + 12 hexadecimal digits (hidden on Windows too),
+// so that one left by a killed run can be found and removed.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,5 +41,18 @@ private:
     std::uint64_t written_ = 0;
     bool committed_ = false;
 };
+
+// Beside `target`: a fresh temporary's path, and whether a file name is one of ours.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+bool IsTemporaryName(const std::filesystem::path& fileName);
+
+// Removes the temporaries that interrupted runs left in the game directory, its `Patches`
+// and `Patches\Backup` (nothing else, nothing deeper). Returns how many went. Only safe
+// while no other run writes there.
+std::size_t RemoveStaleTemporaries(const std::string& gameDir);
+
+// An existing file that must not be replaced: read-only (the Windows attribute, or no write
+// permission bit at all on POSIX, even for root) or not writable by this user.
+bool IsWriteProtected(const std::filesystem::path& path);
 
 }  // namespace ostv

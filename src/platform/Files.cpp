@@ -9,7 +9,6 @@
 #include "platform/Paths.h"
 
 #ifdef _WIN32
-#include <random>
 #include <windows.h>
 #undef CreateDirectory  // ours, not the Win32 macro
 #else
@@ -120,21 +119,18 @@ bool CopyFileReplacing(const std::string& from, const std::string& to)
     if (dstAttributes != INVALID_FILE_ATTRIBUTES && (dstAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
 
-    // CopyFile into a fresh name beside the target, then one rename over it.
-    static std::mt19937_64 rng{std::random_device{}()};
-    const fs::path dir = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
+    // CopyFile into a fresh hidden name beside the target, then one rename over it.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path name(".");
-        name += dst.filename();
-        name += ".ostv-" + std::to_string(rng() & 0xFFFFFFFFFFFFu);
-        const fs::path temp = dir / name;
+        const fs::path temp = TemporaryPathFor(dst);
         if (!::CopyFileW(src.c_str(), temp.c_str(), TRUE)) {
             if (::GetLastError() == ERROR_FILE_EXISTS)
                 continue;
             return false;
         }
+        ::SetFileAttributesW(temp.c_str(), srcAttributes | FILE_ATTRIBUTE_HIDDEN);
         // An existing target keeps its attributes, a new one takes the source's (as CopyFile).
-        bool ok = dstAttributes == INVALID_FILE_ATTRIBUTES || ::SetFileAttributesW(temp.c_str(), dstAttributes);
+        const DWORD wanted = dstAttributes != INVALID_FILE_ATTRIBUTES ? dstAttributes : srcAttributes;
+        bool ok = ::SetFileAttributesW(temp.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL) != 0;
         ok = ok && ::MoveFileExW(temp.c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (!ok) {
             ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);

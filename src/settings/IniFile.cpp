@@ -1,11 +1,21 @@
 #include "settings/IniFile.h"
 
-#include <vector>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/Paths.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <time.h>
+#endif
+
+namespace fs = std::filesystem;
 
 namespace ostv {
 
@@ -15,36 +25,54 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r'))
+    while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
+    while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
-// One physical line of the file, its line break included (none on a last line without one).
+// Names and values count up to a NUL, as the profile functions hand them over as C strings;
+// the rest of the line is still read (a "=" after the NUL splits it).
+std::string_view UpToNul(std::string_view s)
+{
+    const std::size_t nul = s.find('\0');
+    return nul == std::string_view::npos ? s : s.substr(0, nul);
+}
+
+// One physical line: CR LF, LF or a lone CR ends it, as the profile functions read it.
 struct Line {
     std::string_view text;  // without the line break
     std::size_t begin = 0;  // offset of the line in the file
     std::size_t end = 0;    // offset after its line break
 };
 
-std::vector<Line> SplitLines(std::string_view content)
-{
-    std::vector<Line> lines;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        const std::size_t lf = content.find('\n', pos);
-        const std::size_t stop = lf == std::string_view::npos ? content.size() : lf;
-        std::string_view text = content.substr(pos, stop - pos);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
-        lines.push_back({text, pos, next});
-        pos = next;
+// Walks the lines of [from, to) without keeping them, so that memory stays that of the file.
+class Lines {
+public:
+    Lines(std::string_view content, std::size_t from, std::size_t to) : content_(content), pos_(from), to_(to) {}
+
+    bool Next(Line& line)
+    {
+        if (pos_ >= to_)
+            return false;
+        const char* const data = content_.data();
+        std::size_t stop = pos_;
+        while (stop < to_ && data[stop] != '\n' && data[stop] != '\r')
+            ++stop;
+        std::size_t next = stop;
+        if (next < to_)
+            next += (data[next] == '\r' && next + 1 < to_ && data[next + 1] == '\n') ? 2 : 1;
+        line = {content_.substr(pos_, stop - pos_), pos_, next};
+        pos_ = next;
+        return true;
     }
-    return lines;
-}
+
+private:
+    std::string_view content_;
+    std::size_t pos_;
+    std::size_t to_;
+};
 
 // The name of a section line, or none for any other line.
 std::optional<std::string_view> SectionName(std::string_view line)
@@ -56,7 +84,7 @@ std::optional<std::string_view> SectionName(std::string_view line)
     const std::size_t close = line.find(']');
     if (close != std::string_view::npos)
         line = line.substr(0, close);
-    return Trim(line);
+    return UpToNul(Trim(line));
 }
 
 struct KeyLine {
@@ -72,48 +100,68 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line)
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    return KeyLine{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+    return KeyLine{UpToNul(Trim(line.substr(0, eq))), UpToNul(Trim(line.substr(eq + 1)))};
 }
 
 std::string CleanValue(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    // What the profile functions hand back is a C string.
-    const std::size_t nul = value.find('\0');
-    if (nul != std::string_view::npos)
-        value = value.substr(0, nul);
     if (value.size() > IniFile::kMaxValueLength)
         value = value.substr(0, IniFile::kMaxValueLength);
     return std::string(value);
 }
 
-// Where a section starts and ends in the lines: [header, end).
-struct SectionSpan {
-    std::size_t header;
-    std::size_t end;
-};
-
-std::vector<SectionSpan> FindSections(const std::vector<Line>& lines, std::string_view section)
+// Where the section lines of `section` stand: [header begin, section end) for each.
+template <typename Visit>
+void ForEachSection(std::string_view content, std::string_view section, Visit visit)
 {
-    std::vector<SectionSpan> spans;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = SectionName(lines[i].text);
+    Lines lines(content, 0, content.size());
+    Line line;
+    std::optional<std::size_t> open;  // header begin of the matching section being walked
+    std::size_t openBody = 0;
+    while (lines.Next(line)) {
+        const auto name = SectionName(line.text);
         if (!name)
             continue;
-        if (!spans.empty() && spans.back().end == lines.size())
-            spans.back().end = i;
-        if (EqualsNoCase(*name, section))
-            spans.push_back({i, lines.size()});
+        if (open && !visit(*open, openBody, line.begin))
+            return;
+        open.reset();
+        if (EqualsNoCase(*name, section)) {
+            open = line.begin;
+            openBody = line.end;
+        }
     }
-    return spans;
+    if (open)
+        visit(*open, openBody, content.size());
 }
 
-std::string Cut(std::string_view s)
+// The clock of file times, and how recent a file time must be for a change within the same
+// tick of the file system's clock to go unseen (it then is read again at the next read).
+#ifdef _WIN32
+std::uint64_t FileClockNow()
 {
-    const std::size_t nul = s.find('\0');
-    return std::string(nul == std::string_view::npos ? s : s.substr(0, nul));
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
 }
+constexpr std::uint64_t kUnsureWindow = 1000000;  // 100 ms in 100 ns units
+#else
+std::uint64_t FileClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+constexpr std::uint64_t kUnsureWindow = 100000000;  // 100 ms in ns
+#endif
+
+Error UnstorableText(const std::string& path)
+{
+    return Error("Unable to write to " + path + ": a name or value holds a line break or a NUL character");
+}
+
+bool EndsOpen(const std::string& s) { return !s.empty() && s.back() != '\n' && s.back() != '\r'; }
 
 }  // namespace
 
@@ -163,17 +211,97 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text)
     return static_cast<std::int32_t>(v);
 }
 
+bool IsStorableIniText(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
+std::optional<IniFile::Stamp> IniFile::StampOf(const fs::path& p)
+{
+    Stamp stamp;
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    stamp.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    stamp.time = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    stamp.change = (std::uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+#else
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    auto nanoseconds = [](const timespec& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+    };
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.time = nanoseconds(st.st_mtim);
+    stamp.change = nanoseconds(st.st_ctim);
+    stamp.identity = static_cast<std::uint64_t>(st.st_ino) ^ (static_cast<std::uint64_t>(st.st_dev) << 48);
+#endif
+    return stamp;
+}
+
+const std::string* IniFile::Content() const
+{
+    const fs::path p = Locate(path_);
+    const auto now = StampOf(p);
+    if (!now) {
+        stamp_.reset();
+        return nullptr;
+    }
+    const Stamp& stamp = *now;
+    if (stamp_ && *stamp_ == stamp)
+        return &content_;
+    const std::uint64_t readAt = FileClockNow();
+
+    // An existing file that cannot be read is an error: taken as empty, the next write would
+    // replace it with that one key.
+    std::FILE* f = OpenFile(p, "rb");
+    if (!f)
+        throw CannotOpen(path_);
+    std::string data;
+    data.resize(static_cast<std::size_t>(stamp.size));
+    std::size_t got = std::fread(data.data(), 1, data.size(), f);
+    data.resize(got);
+    // The file may have grown since its size was taken.
+    char more[1 << 16];
+    while (got != 0 && (got = std::fread(more, 1, sizeof more, f)) > 0)
+        data.append(more, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        throw CannotOpen(path_);
+
+    content_ = std::move(data);
+    sections_.clear();
+    Keep(stamp, readAt);
+    return &content_;
+}
+
+IniFile::Span IniFile::FindSection(std::string_view section) const
+{
+    const std::string folded = ToLowerAscii(std::string(section));
+    const auto known = sections_.find(folded);
+    if (known != sections_.end())
+        return known->second;
+    Span span;
+    ForEachSection(content_, section, [&](std::size_t, std::size_t body, std::size_t end) {
+        span = Span{true, body, end};
+        return false;  // only the first section of a name counts
+    });
+    sections_.emplace(folded, span);
+    return span;
+}
+
 std::optional<std::string> IniFile::Lookup(std::string_view section, std::string_view key) const
 {
-    const auto content = ReadWholeFile(path_);
-    if (!content)
+    if (!Content())
         return std::nullopt;
-    const std::vector<Line> lines = SplitLines(*content);
-    const auto spans = FindSections(lines, section);
-    if (spans.empty())
+    const Span span = FindSection(section);
+    if (!span.found)
         return std::nullopt;
-    for (std::size_t i = spans.front().header + 1; i < spans.front().end; ++i) {
-        const auto kv = ParseKeyLine(lines[i].text);
+    Lines lines(content_, span.body, span.end);
+    Line line;
+    while (lines.Next(line)) {
+        const auto kv = ParseKeyLine(line.text);
         if (kv && EqualsNoCase(kv->key, key))
             return CleanValue(kv->value);
     }
@@ -202,56 +330,67 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string content = ReadWholeFile(path_).value_or(std::string());
-    const std::vector<Line> lines = SplitLines(content);
-    const std::string newLine = Cut(key) + "=" + Cut(value) + "\r\n";
-    const auto spans = FindSections(lines, section);
+    // A line break would end the line early and open a section of the value's choosing.
+    if (!IsStorableIniText(section) || !IsStorableIniText(key) || !IsStorableIniText(value))
+        throw UnstorableText(path_);
+
+    const std::string* existing = Content();
+    const std::string_view content = existing ? std::string_view(*existing) : std::string_view();
+    const Span span = existing ? FindSection(section) : Span{};
 
     std::string out;
-    out.reserve(content.size() + newLine.size() + section.size() + 4);
-    auto endsOpen = [&] { return !out.empty() && out.back() != '\n'; };
+    out.reserve(content.size() + key.size() + value.size() + section.size() + 8);
 
-    if (spans.empty()) {
+    if (!span.found) {
         out = content;
-        if (endsOpen())
+        if (EndsOpen(out))
             out += "\r\n";
-        // Appended piece by piece: g++ 12 -O2 warns falsely (-Wrestrict) on the chained form.
         out += '[';
-        out += Cut(section);
+        out += section;
         out += "]\r\n";
-        out += newLine;
-        Store(out);
+        out += key;
+        out += '=';
+        out += value;
+        out += "\r\n";
+        Store(std::move(out));
         return;
     }
 
-    const SectionSpan span = spans.front();
-    std::size_t replace = lines.size();
-    std::size_t lastFilled = span.header;
-    for (std::size_t i = span.header + 1; i < span.end; ++i) {
-        if (!Trim(lines[i].text).empty())
-            lastFilled = i;
-        const auto kv = ParseKeyLine(lines[i].text);
+    // The key's line, or where a new key goes: after the section's last line that is not
+    // blank, so that blank lines between sections stay where they are.
+    std::optional<Line> found;
+    std::size_t insertAt = span.body;
+    Lines lines(content, span.body, span.end);
+    Line line;
+    while (lines.Next(line)) {
+        if (!Trim(line.text).empty())
+            insertAt = line.end;
+        const auto kv = ParseKeyLine(line.text);
         if (kv && EqualsNoCase(kv->key, key)) {
-            replace = i;
+            found = line;
             break;
         }
     }
 
-    if (replace != lines.size()) {
+    if (found) {
         // The key keeps the name it has in the file, as with WritePrivateProfileString.
-        out.append(content, 0, lines[replace].begin);
-        out += Cut(ParseKeyLine(lines[replace].text)->key) + "=" + Cut(value) + "\r\n";
-        out.append(content, lines[replace].end);
+        out.append(content, 0, found->begin);
+        out += ParseKeyLine(found->text)->key;
+        out += '=';
+        out += value;
+        out += "\r\n";
+        out.append(content, found->end);
     } else {
-        // After the section's last line that is not blank, so that blank lines between
-        // sections stay where they are.
-        out.append(content, 0, lines[lastFilled].end);
-        if (endsOpen())
+        out.append(content, 0, insertAt);
+        if (EndsOpen(out))
             out += "\r\n";
-        out += newLine;
-        out.append(content, lines[lastFilled].end);
+        out += key;
+        out += '=';
+        out += value;
+        out += "\r\n";
+        out.append(content, insertAt);
     }
-    Store(out);
+    Store(std::move(out));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -266,25 +405,29 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 
 void IniFile::EraseSection(std::string_view section)
 {
-    const auto content = ReadWholeFile(path_);
-    if (!content)
+    if (!Content())
         return;
-    const std::vector<Line> lines = SplitLines(*content);
-    const auto spans = FindSections(lines, section);
-    if (spans.empty())
-        return;
+    const std::string_view content = content_;
     std::string out;
     std::size_t from = 0;
-    for (const SectionSpan& s : spans) {
-        out.append(*content, from, lines[s.header].begin - from);
-        from = s.end < lines.size() ? lines[s.end].begin : content->size();
-    }
-    out.append(*content, from);
-    Store(out);
+    bool any = false;
+    ForEachSection(content, section, [&](std::size_t header, std::size_t, std::size_t end) {
+        out.append(content, from, header - from);
+        from = end;
+        any = true;
+        return true;
+    });
+    if (!any)
+        return;
+    out.append(content, from);
+    Store(std::move(out));
 }
 
-void IniFile::Store(const std::string& content)
+void IniFile::Store(std::string content)
 {
+    // The rename would replace a read-only file, or one that belongs to somebody else.
+    if (IsWriteProtected(Locate(path_)))
+        throw UnableToWrite(path_);
     // The settings file holds the account passwords: a new file is the owner's alone.
     try {
         AtomicFile file(path_, 0600);
@@ -293,6 +436,22 @@ void IniFile::Store(const std::string& content)
     } catch (const Error&) {
         throw UnableToWrite(path_);
     }
+    // What was just written is what the next read finds, unless the file changes again.
+    const std::uint64_t writtenAt = FileClockNow();
+    content_ = std::move(content);
+    sections_.clear();
+    stamp_.reset();
+    if (const auto stamp = StampOf(Locate(path_)))
+        Keep(*stamp, writtenAt);
+}
+
+void IniFile::Keep(const Stamp& stamp, std::uint64_t seenAt) const
+{
+    // A file changed within the last tick of the clock could change again without a new time.
+    if (stamp.time + kUnsureWindow < seenAt)
+        stamp_ = stamp;
+    else
+        stamp_.reset();
 }
 
 }  // namespace ostv

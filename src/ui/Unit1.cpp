@@ -96,14 +96,23 @@ void TForm1::FormActivate()
     if (setUp_)
         return;
     setUp_ = true;
+    bool givenWay = false;
     Guarded(this, [&] {
         ApplyColours();
-        if (giveWayToOtherInstance_ && giveWayToOtherInstance_()) {
-            close();
-            return;
-        }
+        givenWay = giveWayToOtherInstance_ && giveWayToOtherInstance_();
+    });
+    if (givenWay) {
+        close();
+        return;
+    }
+    // An ostv.ini that cannot be read is told in the error box; Configuration, About and
+    // Exit are there all the same.
+    int n = 0;
+    Guarded(this, [&] {
         app_.PrepareGameDirectory();
-        const int n = BuildProfileButtons();
+        n = BuildProfileButtons();
+    });
+    Guarded(this, [&] {
         ConfigurationButton = new QPushButton(FromAnsi(app_.Texts().Text("ConfigurationCaption")), Panel2);
         ConfigurationButton->setObjectName("ConfigurationButton");
         AboutButton = new QPushButton(FromAnsi(app_.Texts().Text("AboutCaption")), Panel2);

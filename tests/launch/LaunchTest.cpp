@@ -132,6 +132,20 @@ TEST_F(LaunchTest, OsiProfileRestoresAPatchedGroup)
     EXPECT_EQ(settings.ReadString("Custom", "PSMap", "?"), "0");
 }
 
+TEST_F(LaunchTest, ALaunchFirstRemovesWhatKilledLaunchesLeft)
+{
+    Profile("<OSI>");
+    dir.Write(".map0.mul.ostv-0123456789ab", "part of a map");
+    dir.Write("Patches/.SET_map0.pch.ostv-0123456789ab", "part of an update");
+    dir.Write("Patches/Backup/.statics0.mul.ostv-0123456789ab", "part of a backup");
+    dir.Write(".profile", "the user's own");
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_FALSE(dir.Exists(".map0.mul.ostv-0123456789ab"));
+    EXPECT_FALSE(dir.Exists("Patches/.SET_map0.pch.ostv-0123456789ab"));
+    EXPECT_FALSE(dir.Exists("Patches/Backup/.statics0.mul.ostv-0123456789ab"));
+    EXPECT_TRUE(dir.Exists(".profile"));
+}
+
 TEST_F(LaunchTest, PatchSetAddressWinsOverTheProfilesOwn)
 {
     Profile("SHARD");

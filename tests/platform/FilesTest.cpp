@@ -153,6 +153,54 @@ TEST(AtomicFile, TheTargetChangesOnlyAtCommit)
     }
 }
 
+TEST(AtomicFile, TemporariesCarryOneNamePatternAndAreRemovedWhenStale)
+{
+    TempDir dir;
+    {
+        AtomicFile out(dir.Root() + "map0.mul");
+        out.Write("half");
+        const auto it = fs::directory_iterator(dir.Root());
+        ASSERT_NE(it, fs::directory_iterator());
+        EXPECT_TRUE(IsTemporaryName(it->path().filename())) << it->path();
+#ifdef _WIN32
+        EXPECT_TRUE(::GetFileAttributesW(it->path().c_str()) & FILE_ATTRIBUTE_HIDDEN);
+#endif
+        out.Commit();
+    }
+#ifdef _WIN32
+    EXPECT_FALSE(::GetFileAttributesW(dir.Path("map0.mul").c_str()) & FILE_ATTRIBUTE_HIDDEN) << "a new file is plain";
+#endif
+
+    struct Case {
+        const char* rel;
+        bool stale;
+    };
+    const Case cases[] = {
+        {".map0.mul.ostv-0123456789ab", true},
+        {"Patches/.SHARD.ini.ostv-abcdef012345", true},
+        {"Patches/Backup/.statics0.mul.ostv-00000000000f", true},
+        {".ostv.ini.ostv-0123456789a", false},       // eleven digits
+        {".ostv.ini.ostv-0123456789AB", false},      // not ours: capitals
+        {"map0.mul.ostv-0123456789ab", false},       // no leading dot
+        {".ostv-0123456789ab", false},               // no name
+        {".map0.mul.ostv-0123456789ab.bak", false},  // something after the digits
+        {"Patches/Backup/deeper/.map0.mul.ostv-0123456789ab", false},
+        {"other/.map0.mul.ostv-0123456789ab", false},
+    };
+    for (const Case& c : cases)
+        dir.Write(c.rel, "x");
+    fs::create_directory(dir.Path(".dir.ostv-0123456789ab"));
+#ifdef _WIN32
+    ::SetFileAttributesW(dir.Path(".map0.mul.ostv-0123456789ab").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+#endif
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Root()), 3u);
+    for (const Case& c : cases)
+        EXPECT_EQ(dir.Exists(c.rel), !c.stale) << c.rel;
+    EXPECT_TRUE(dir.Exists(".dir.ostv-0123456789ab")) << "directories are never removed";
+    EXPECT_EQ(dir.Read("map0.mul"), "half");
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Root() + "missing"), 0u);
+}
+
 TEST(Files, ListingMarksDirectoriesAndHiddenFiles)
 {
     TempDir dir;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "platform/Error.h"
 #include "settings/IniFile.h"
 
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace ostv {
@@ -173,6 +178,179 @@ TEST_F(IniFileTest, ARefusedWriteRaisesUnableToWriteAndChangesNothing)
     EXPECT_THROW(nested.WriteString("Custom", "PSMap", "1"), Error);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 1) << "no temporary left behind";
 }
+
+// Lines end at CR LF, LF or a lone CR, and names and values count up to a NUL: what the
+// Windows profile functions read (measured under Wine, see WinIniCompatTest).
+TEST_F(IniFileTest, LoneCarriageReturnsEndLinesAndNulEndsNamesAndValues)
+{
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"lone CRs only", "[C]\rA=1\rB=2\r", "B", "2"},
+        {"a lone CR inside CR LF lines", "[C]\r\nA=1\rB=2\r\n", "A", "1"},
+        {"... and the key behind it", "[C]\r\nA=1\rB=2\r\n", "B", "2"},
+        {"a lone CR before a section", "[C]\r\nA=1\r[D]\r\nB=2\r\n", "B", "<default>"},
+        {"a CR inside quotes", "[C]\r\nA=\"a\rb\"\r\n", "A", "\"a"},
+        {"a NUL ends the value", "[C]\r\nA=ab" + nul + "cd\r\nB=2\r\n", "A", "ab"},
+        {"... but not the line", "[C]\r\nA=ab" + nul + "cd\r\nB=2\r\n", "B", "2"},
+        {"blanks before the NUL stay", "[C]\r\nA=ab " + nul + "cd\r\n", "A", "ab "},
+        {"quotes count after the cut", "[C]\r\nA=\"ab\"" + nul + "cd\r\n", "A", "ab"},
+        {"a NUL inside quotes keeps the first", "[C]\r\nA=\"ab" + nul + "cd\"\r\n", "A", "\"ab"},
+        {"a NUL ends the key name", "[C]\r\nA" + nul + "X=1\r\n", "A", "1"},
+        {"an = after the NUL still splits", "[C]\r\nA" + nul + "=1\r\n", "A", "1"},
+        {"a NUL ends the section name", "[C" + nul + "X]\r\nA=1\r\n", "A", "1"},
+        {"a NUL before the bracket", nul + "[C]\r\nA=1\r\n", "A", "<default>"},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = File(c.file);
+        EXPECT_EQ(ini.ReadString("C", c.key, "<default>"), c.expected) << c.what;
+    }
+    // A key is replaced with its line break, whichever it is.
+    IniFile ini = File("[C]\rA=1\rB=2\r");
+    ini.WriteString("C", "A", "9");
+    EXPECT_EQ(Content(), "[C]\rA=9\r\nB=2\r");
+    ini.WriteString("C", "New", "x");
+    EXPECT_EQ(Content(), "[C]\rA=9\r\nB=2\rNew=x\r\n");
+}
+
+TEST_F(IniFileTest, LineBreaksAndNulAreRefusedInEveryNameAndValue)
+{
+    const std::string start = "[Custom]\r\nPSMap=1\r\n[Clients]\r\nClient#0Patch=A\r\n";
+    IniFile ini = File(start);
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"Custom", "PSMap", "E\r\n[X"}, {"Custom", "PSMap", "a\rb"}, {"Custom", "PSMap", "a\nb"},
+        {"Custom", "PSMap", "a" + nul}, {"Custom", "PS\nMap", "1"},   {"Custom", "PSMap" + nul, "1"},
+        {"Cus\rtom", "PSMap", "1"},      {"New\r\n", "Key", "1"},    {"Clients", "Client#1Patch", "\n"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ini.WriteString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written: " << c.key << "=" << c.value;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.Path() +
+                                                 ": a name or value holds a line break or a NUL character");
+        }
+    }
+    EXPECT_EQ(Content(), start);
+    EXPECT_EQ(ini.ReadString("Custom", "PSMap", ""), "1");
+}
+
+TEST_F(IniFileTest, AnEditByHandIsSeenAtTheNextRead)
+{
+    IniFile ini = File("[Custom]\r\nPSMap=1\r\n");
+    EXPECT_EQ(ini.ReadString("Custom", "PSMap", ""), "1");
+    dir.Write("ostv.ini", "[Custom]\r\nPSMap=22\r\n");
+    EXPECT_EQ(ini.ReadString("Custom", "PSMap", ""), "22");
+    ini.WriteString("Custom", "PSMulti", "3");
+    EXPECT_EQ(ini.ReadString("Custom", "PSMulti", ""), "3");
+    std::filesystem::remove(dir.Path("ostv.ini"));
+    EXPECT_EQ(ini.ReadString("Custom", "PSMap", "gone"), "gone");
+}
+
+#ifndef _WIN32
+// Runs `body` in a child process as a user that does not own the test's files (nobody, when
+// the tests run as root); the child's exit code comes back, 0 meaning every check held.
+int AsOtherUser(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// The code of the first check that failed, 0 when the call threw `expected`.
+template <typename Call>
+int ThrowsExactly(Call call, const std::string& expected, int code)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return std::string(e.what()) == expected ? 0 : code;
+    }
+    return code;
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsAnErrorAndStaysAsItWas)
+{
+    const std::string start = "[Clients]\r\nClient#0PW=secret\r\n";
+    IniFile ini = File(start);
+    ::chmod(dir.Root().c_str(), 0777);
+    ::chmod(dir.Path("ostv.ini").c_str(), 0200);  // another user's, writable by its owner only
+    const std::string path = ini.Path();
+    EXPECT_EQ(AsOtherUser([&] {
+                  IniFile other(path);
+                  if (int r = ThrowsExactly([&] { other.ReadString("Custom", "PSMap", "0"); }, "Cannot open file " + path, 1))
+                      return r;
+                  return ThrowsExactly([&] { other.WriteString("Custom", "PSMap", "x"); }, "Cannot open file " + path, 2);
+              }),
+              0);
+    ::chmod(dir.Path("ostv.ini").c_str(), 0600);
+    EXPECT_EQ(Content(), start);
+}
+
+TEST_F(IniFileTest, AFileThatMayNotBeWrittenIsAnErrorAndStaysAsItWas)
+{
+    const std::string start = "[Custom]\r\nPSMap=1\r\n";
+    IniFile ini = File(start);
+    ::chmod(dir.Path("ostv.ini").c_str(), 0444);
+    const std::string path = ini.Path();
+    EXPECT_EQ(ThrowsExactly([&] { ini.WriteString("Custom", "PSMap", "2"); }, "Unable to write to " + path, 1), 0)
+        << "read-only";
+    EXPECT_EQ(ThrowsExactly([&] { ini.EraseSection("Custom"); }, "Unable to write to " + path, 1), 0);
+    EXPECT_EQ(ini.ReadString("Custom", "PSMap", ""), "1");
+
+    // Readable by all, writable by its owner only, in a directory that others may write.
+    ::chmod(dir.Path("ostv.ini").c_str(), 0644);
+    ::chmod(dir.Root().c_str(), 0777);
+    EXPECT_EQ(AsOtherUser([&] {
+                  IniFile other(path);
+                  if (other.ReadString("Custom", "PSMap", "") != "1")
+                      return 1;
+                  return ThrowsExactly([&] { other.WriteString("Custom", "PSMap", "2"); }, "Unable to write to " + path, 2);
+              }),
+              0);
+    EXPECT_EQ(Content(), start);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 1) << "no temporary left behind";
+}
+
+// A disk that fills during the write: the file keeps its old bytes, and the error says so.
+TEST_F(IniFileTest, AFullDiskLeavesTheFileAsItWas)
+{
+    std::string start = "[Clients]\r\n";
+    for (int n = 0; n < 200; ++n)
+        start += "Client#" + std::to_string(n) + "Patch=SHARD\r\n";
+    IniFile ini = File(start);
+    const std::string path = ini.Path();
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{start.size() / 2}, rlim_t{start.size()}}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            const rlimit rl{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+            ::_exit(ThrowsExactly([&] { ini.WriteString("Custom", "PSMap", "new"); }, "Unable to write to " + path, 1));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit;
+        EXPECT_EQ(Content(), start) << "limit " << limit;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 1) << "no temporary left behind";
+}
+#endif
 
 TEST_F(IniFileTest, NamesAreFoundWithoutRegardToCaseOnDisk)
 {

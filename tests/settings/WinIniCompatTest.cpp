@@ -152,6 +152,7 @@ struct Probe {
 TEST(WinIniCompat, HandWrittenFilesReadTheSame)
 {
     const std::string longValue(3000, 'v');
+    const std::string nul(1, '\0');
     const std::vector<Probe> probes = {
         {"names in other letter cases", "[cUsToM]\r\npsmap=12\r\n", "Custom", "PSMap"},
         {"blanks around name and value", "[ Custom ]\r\n  PSMap  =  7  \r\n", "Custom", "PSMap"},
@@ -176,6 +177,25 @@ TEST(WinIniCompat, HandWrittenFilesReadTheSame)
         {"lines ended by a line feed alone", "[Custom]\nPSMap=5\nPSMulti=6\n", "Custom", "PSMulti"},
         {"no line break at the end", "[Custom]\r\nPSMap=5", "Custom", "PSMap"},
         {"a long value is cut at 2047 characters", "[Custom]\r\nUOCDPath=" + longValue + "\r\n", "Custom", "UOCDPath"},
+        // A lone CR ends a line, wherever it stands.
+        {"lone CRs only", "[Custom]\rPSMap=1\rPSMulti=2\r", "Custom", "PSMulti"},
+        {"a lone CR inside CR LF lines", "[Custom]\r\nPSMap=1\rPSMulti=2\r\n", "Custom", "PSMap"},
+        {"the key behind a lone CR", "[Custom]\r\nPSMap=1\rPSMulti=2\r\n", "Custom", "PSMulti"},
+        {"a section behind a lone CR", "[Other]\r\nx=1\r[Custom]\r\nPSMap=2\r\n", "Custom", "PSMap"},
+        {"a lone CR inside quotes", "[Custom]\r\nUOCDPath=\"a\rb\"\r\n", "Custom", "UOCDPath"},
+        {"CR CR LF", "[Custom]\r\r\nPSMap=1\r\r\n", "Custom", "PSMap"},
+        // A NUL ends a name or a value, not the line or the file.
+        {"a NUL in a value", "[Custom]\r\nPSMap=ab" + nul + "cd\r\nPSMulti=2\r\n", "Custom", "PSMap"},
+        {"the key after a NUL", "[Custom]\r\nPSMap=ab" + nul + "cd\r\nPSMulti=2\r\n", "Custom", "PSMulti"},
+        {"a line of a NUL", "[Custom]\r\nPSMap=1\r\n" + nul + "\r\nPSMulti=2\r\n", "Custom", "PSMulti"},
+        {"blanks before a NUL", "[Custom]\r\nPSMap=ab " + nul + "cd\r\n", "Custom", "PSMap"},
+        {"quotes before a NUL", "[Custom]\r\nPSMap=\"ab\"" + nul + "cd\r\n", "Custom", "PSMap"},
+        {"a NUL inside quotes", "[Custom]\r\nPSMap=\"ab" + nul + "cd\"\r\n", "Custom", "PSMap"},
+        {"a NUL in a key name", "[Custom]\r\nPSMap" + nul + "X=1\r\n", "Custom", "PSMap"},
+        {"an equals sign after a NUL", "[Custom]\r\nPSMap" + nul + "=1\r\n", "Custom", "PSMap"},
+        {"a blank and a NUL in a key name", "[Custom]\r\nPSMap " + nul + "X=1\r\n", "Custom", "PSMap"},
+        {"a NUL in a section name", "[Custom" + nul + "X]\r\nPSMap=1\r\n", "Custom", "PSMap"},
+        {"a NUL before the bracket", nul + "[Custom]\r\nPSMap=1\r\n", "Custom", "PSMap"},
     };
 
     for (const Probe& p : probes) {
