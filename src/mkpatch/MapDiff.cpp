@@ -41,8 +41,6 @@ DiffResult DiffMap(const Group& group, const GroupPaths& original, const GroupPa
                 const std::size_t bytes = std::size_t{n} * kMapBlockSize;
                 from.ReadExactly(a.data(), bytes);
                 to.ReadExactly(b.data(), bytes);
-                if (std::memcmp(a.data(), b.data(), bytes) == 0)
-                    continue;
                 for (std::uint32_t m = 0; m < n; ++m) {
                     const unsigned char* block = b.data() + std::size_t{m} * kMapBlockSize;
                     if (std::memcmp(a.data() + std::size_t{m} * kMapBlockSize, block, kMapBlockSize) == 0)

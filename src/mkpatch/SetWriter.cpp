@@ -1,16 +1,12 @@
 #include "mkpatch/SetWriter.h"
 
 #include <cstring>
-#include <filesystem>
 #include <random>
-#include <system_error>
 
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "settings/IniFile.h"
-
-namespace fs = std::filesystem;
 
 namespace ostv::mkpatch {
 
@@ -126,30 +122,39 @@ std::vector<std::string> SetWriter::Commit(const SetInfo& info)
 void SetWriter::WriteSetFile(const SetInfo& info)
 {
     const std::string target = JoinPath(outDir_, name_ + ".ini");
-    // The keys are written one by one, so they go into a copy that replaces the set file
-    // in one rename; sections other than [Custom] of an existing set file stay.
-    std::random_device random;
-    const std::string staging = JoinPath(outDir_, "." + name_ + ".ini.mkpatch-" + std::to_string(random()));
-    if (FileExists(target) && !CopyFileReplacing(target, staging))
-        throw CannotCreate(staging);
-    try {
-        IniFile ini(staging);
-        ini.EraseSection(kCustom);
-        ini.WriteString(kCustom, "ShardName", info.shardName);
-        ini.WriteString(kCustom, "IP", info.ip);
-        ini.WriteString(kCustom, "Version", info.version);
-        for (std::size_t i = 0; i < kGroups.size(); ++i)
-            ini.WriteBool(kCustom, kGroups[i].flagKey, !groups_[i].Empty());
-        for (std::size_t i = 0; i < kGroups.size(); ++i)
-            ini.WriteString(kCustom, kGroups[i].stateKey, groups_[i].Empty() ? "0" : groups_[i].Tag());
-        std::error_code ec;
-        fs::rename(Locate(staging), Locate(target), ec);
-        if (ec)
-            throw UnableToWrite(target);
-    } catch (...) {
+    // Sections other than [Custom] of an existing set file stay; [Custom] is written anew.
+    std::string kept;
+    if (FileExists(target)) {
+        std::random_device random;
+        const std::string staging = JoinPath(outDir_, "." + name_ + ".ini.mkpatch-" + std::to_string(random()));
+        if (!CopyFileReplacing(target, staging))
+            throw CannotCreate(staging);
+        try {
+            IniFile(staging).EraseSection(kCustom);
+            kept = ReadWholeFile(staging).value_or("");
+        } catch (...) {
+            RemoveFile(staging);
+            throw;
+        }
         RemoveFile(staging);
-        throw;
+        if (!kept.empty() && kept.back() != '\n')
+            kept += "\r\n";
     }
+    std::string custom = "[Custom]\r\n";
+    auto line = [&](std::string_view key, const std::string& value) {
+        custom.append(key).append("=").append(value).append("\r\n");
+    };
+    line("ShardName", info.shardName);
+    line("IP", info.ip);
+    line("Version", info.version);
+    for (std::size_t i = 0; i < kGroups.size(); ++i)
+        line(kGroups[i].flagKey, groups_[i].Empty() ? "0" : "1");
+    for (std::size_t i = 0; i < kGroups.size(); ++i)
+        line(kGroups[i].stateKey, groups_[i].Empty() ? "0" : groups_[i].Tag());
+    AtomicFile out(target);
+    out.Write(kept);
+    out.Write(custom);
+    out.Commit();
 }
 
 }  // namespace ostv::mkpatch

@@ -2,8 +2,6 @@
 // or data differ, becomes a patch record; a launch cannot take a block away.
 #include <algorithm>
 #include <cstring>
-#include <numeric>
-#include <unordered_map>
 #include <vector>
 
 #include "mkpatch/Diff.h"
@@ -42,21 +40,28 @@ struct Table {
     const unsigned char* Entry(std::uint32_t k) const { return file.Data() + 4 + std::size_t{k} * kEntrySize; }
     std::uint64_t Key(std::uint32_t k) const { return std::uint64_t{Get32(Entry(k))} << 32 | Get32(Entry(k) + 4); }
 
-    // Entry numbers in key order (stable: equal keys keep their table order).
-    std::vector<std::uint32_t> Sorted() const
+    // Entry numbers in key order (stable: equal keys keep their table order), with the keys.
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t entry;
+        bool operator<(const Slot& o) const { return key != o.key ? key < o.key : entry < o.entry; }
+    };
+    std::vector<Slot> Sorted() const
     {
-        std::vector<std::uint32_t> order(count);
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return Key(a) < Key(b); });
+        std::vector<Slot> order(count);
+        for (std::uint32_t k = 0; k < count; ++k)
+            order[k] = {Key(k), k};
+        if (!std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
         return order;
     }
 
     // Sorted by key, the data packed behind the table in that order: the form a launch writes.
-    bool Canonical(const std::vector<std::uint32_t>& sorted) const
+    bool Canonical(const std::vector<Slot>& sorted) const
     {
         std::uint64_t at = 4 + std::uint64_t{count} * kEntrySize;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (sorted[i] != i || Get32(Entry(i) + 8) != at)
+            if (sorted[i].entry != i || Get32(Entry(i) + 8) != at)
                 return false;
             at += Get32(Entry(i) + 12);
         }
@@ -81,46 +86,38 @@ DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const Gro
             std::memcmp(from.file.Data(), to.file.Data(), from.file.Size()) == 0)
             return {DiffResult::Kind::Unchanged, "unchanged", {}};
 
-        const std::vector<std::uint32_t> fromSorted = from.Sorted();
-        const std::vector<std::uint32_t> toSorted = to.Sorted();
-        auto firstDuplicate = [](const Table& t, const std::vector<std::uint32_t>& sorted) -> std::string {
+        const auto fromSorted = from.Sorted();
+        const auto toSorted = to.Sorted();
+        auto firstDuplicate = [](const auto& sorted) -> std::string {
             for (std::size_t i = 1; i < sorted.size(); ++i)
-                if (t.Key(sorted[i]) == t.Key(sorted[i - 1]))
-                    return KeyText(t.Key(sorted[i]));
+                if (sorted[i].key == sorted[i - 1].key)
+                    return KeyText(sorted[i].key);
             return {};
         };
         // A launch keeps every block of its source and replaces only the first of equal keys.
-        std::unordered_map<std::uint64_t, std::uint32_t> fromByKey;
-        fromByKey.reserve(from.count);
-        for (std::uint32_t k = 0; k < from.count; ++k)
-            fromByKey.emplace(from.Key(k), k);
-        if (const std::string dup = firstDuplicate(from, fromSorted); !dup.empty())
+        if (const std::string dup = firstDuplicate(fromSorted); !dup.empty())
             reason = "the original verdata.mul holds block " + dup + " twice";
-        else if (const std::string dup2 = firstDuplicate(to, toSorted); !dup2.empty())
+        else if (const std::string dup2 = firstDuplicate(toSorted); !dup2.empty())
             reason = "the modified verdata.mul holds block " + dup2 + " twice";
         else if (to.count > BlockManager::kMaxBlocks)
             reason = "the modified verdata.mul holds more than " + std::to_string(BlockManager::kMaxBlocks) + " blocks";
-        else {
-            // Both tables are sorted now: a walk in step finds blocks that were taken away.
-            std::size_t j = 0;
-            for (std::uint32_t k : fromSorted) {
-                while (j < toSorted.size() && to.Key(toSorted[j]) < from.Key(k))
-                    ++j;
-                if (j == toSorted.size() || to.Key(toSorted[j]) != from.Key(k)) {
-                    reason = "block " + KeyText(from.Key(k)) + " of the original is not in the modified verdata.mul";
+        // Both in key order: one walk in step pairs the blocks and finds those taken away.
+        std::uint32_t replaced = 0, added = 0;
+        std::size_t i = 0;
+        auto takenAway = [&] {
+            reason = "block " + KeyText(fromSorted[i].key) + " of the original is not in the modified verdata.mul";
+        };
+        if (reason.empty()) {
+            OutputFile* patch = nullptr;
+            for (const auto& slot : toSorted) {
+                if (i < fromSorted.size() && fromSorted[i].key < slot.key) {
+                    takenAway();
                     break;
                 }
-            }
-        }
-        if (reason.empty()) {
-            std::uint32_t replaced = 0, added = 0;
-            OutputFile* patch = nullptr;
-            for (std::uint32_t k : toSorted) {
-                const unsigned char* e = to.Entry(k);
+                const unsigned char* e = to.Entry(slot.entry);
                 const std::uint32_t length = Get32(e + 12);
-                const auto it = fromByKey.find(to.Key(k));
-                if (it != fromByKey.end()) {
-                    const unsigned char* o = from.Entry(it->second);
+                if (i < fromSorted.size() && fromSorted[i].key == slot.key) {
+                    const unsigned char* o = from.Entry(fromSorted[i++].entry);
                     if (std::memcmp(o + 12, e + 12, 8) == 0 &&
                         (length == 0 ||
                          std::memcmp(from.file.Data() + Get32(o + 8), to.file.Data() + Get32(e + 8), length) == 0))
@@ -137,6 +134,10 @@ DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const Gro
                 patch->Write(header, kEntrySize);
                 patch->Write(to.file.Data() + Get32(e + 8), length);
             }
+            if (reason.empty() && i < fromSorted.size())
+                takenAway();
+        }
+        if (reason.empty()) {
             DiffResult r;
             if (replaced + added == 0) {
                 r.summary = "unchanged (the same blocks, laid out differently)";
