@@ -43,7 +43,13 @@ bool RecordInOrder(const NamedFile& file, std::uint64_t r, std::uint64_t byte, s
 
 std::string KeyText(std::uint32_t fileId, std::uint32_t blockId)
 {
-    return "(" + std::to_string(fileId) + ", " + std::to_string(blockId) + ")";
+    // Built by appending: GCC 12 warns falsely about "(" + std::to_string(...).
+    std::string text = "(";
+    text += std::to_string(fileId);
+    text += ", ";
+    text += std::to_string(blockId);
+    text += ")";
+    return text;
 }
 
 }  // namespace

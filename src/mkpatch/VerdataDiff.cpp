@@ -71,7 +71,13 @@ struct Table {
 
 std::string KeyText(std::uint64_t key)
 {
-    return "(" + std::to_string(key >> 32) + ", " + std::to_string(key & 0xFFFFFFFFu) + ")";
+    // Built by appending: GCC 12 warns falsely about "(" + std::to_string(...).
+    std::string text = "(";
+    text += std::to_string(key >> 32);
+    text += ", ";
+    text += std::to_string(key & 0xFFFFFFFFu);
+    text += ")";
+    return text;
 }
 
 }  // namespace
