@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and starts Ostrevan with
-# GAME_DIR (the game client's directory) as its current directory. Without GAME_DIR it makes
-# a demo game directory once (synthetic client files and a sample patch set) and starts there.
+# GAME_DIR (the game client's directory) as its current directory; further arguments go to
+# the program (for example --language de). Without GAME_DIR it makes a demo game directory
+# once (synthetic client files and a sample patch set) and starts there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
 game=
-if [ $# -ge 1 ]; then
+if [ $# -ge 1 ] && [ "${1#-}" = "$1" ]; then
   [ -d "$1" ] || { echo "No such directory: $1" >&2; exit 1; }
   game="$(cd "$1" && pwd)"
+  shift
 fi
 
 cd "$here"
@@ -52,6 +54,6 @@ fi
 cd "$game"
 if [ -z "${DISPLAY:-}" ]; then
   echo "There is no display (DISPLAY is not set): starting Ostrevan under xvfb-run, where its window cannot be seen."
-  exec xvfb-run -a "$exe"
+  exec xvfb-run -a "$exe" "$@"
 fi
-exec "$exe"
+exec "$exe" "$@"

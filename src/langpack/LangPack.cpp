@@ -1,4 +1,5 @@
 #include "langpack/LangPack.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -240,7 +241,7 @@ const char* LangPackFileName()
 #endif
 }
 
-std::string LangPackBesideExecutable()
+std::string ExecutableDirectory()
 {
 #ifdef _WIN32
     // Kept as ANSI bytes: std::filesystem would hand the name back in UTF-8.
@@ -248,13 +249,27 @@ std::string LangPackBesideExecutable()
     const DWORD n = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
     std::string exe(buffer, n < sizeof buffer ? n : 0);
     exe.erase(exe.find_last_of("\\/") == std::string::npos ? 0 : exe.find_last_of("\\/") + 1);
-    return exe + LangPackFileName();
+    return exe;
 #else
-    std::filesystem::path exe;
     std::error_code ec;
-    exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path() / LangPackFileName()).string();
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path() / "").string();
 #endif
+}
+
+std::string LangPackBesideExecutable()
+{
+    return ExecutableDirectory() + LangPackFileName();
+}
+
+std::optional<std::string> LangPackOfLanguage(std::string_view code)
+{
+    const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+    if (!plain)
+        return std::nullopt;
+    return JoinPath(ExecutableDirectory(), "lang/" + std::string(code) + "/" + LangPackFileName());
 }
 
 std::unique_ptr<LangPack> LangPack::Load(const std::string& path)

@@ -2,6 +2,7 @@
 // The language pack library (ostv.so / ostv.dll): 135 length-prefixed Windows-1252 texts and
 // 4 colours, exported as data by name and read each time they are used.
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +49,14 @@ public:
 // The file name of the library: "ostv.so" on POSIX, "ostv.dll" on Windows.
 const char* LangPackFileName();
 
+// The running executable's directory, ending in a separator.
+std::string ExecutableDirectory();
+
 // The library's path beside the running executable.
 std::string LangPackBesideExecutable();
+
+// The pack of language `code` (a plain name such as "de") under lang/<code>/ beside the
+// executable; none for a code that is no plain name.
+std::optional<std::string> LangPackOfLanguage(std::string_view code);
 
 }  // namespace ostv

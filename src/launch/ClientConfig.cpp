@@ -80,27 +80,38 @@ void SaveConfigFile(const std::string& path, const std::vector<std::string>& lin
     }
 }
 
+std::vector<std::string> LoginCfgLines(const std::string& serverAddress)
+{
+    return {"LoginServer=" + serverAddress};
+}
+
+std::vector<std::string> UoCfgAccountLines(const std::string& account)
+{
+    if (account.empty())
+        return {};
+    return {"AcctID=" + account};
+}
+
+std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword)
+{
+    if (storedPassword.empty())
+        return {};
+    return {"RememberAcctPW=on", "AcctPassword=" + storedPassword};
+}
+
 void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress)
 {
-    Pass(JoinPath(appDir, "login.cfg"), {"loginserver="}, {"LoginServer=" + serverAddress});
+    Pass(JoinPath(appDir, "login.cfg"), {"loginserver="}, LoginCfgLines(serverAddress));
 }
 
 void RewriteUoCfgAccount(const std::string& appDir, const std::string& account)
 {
-    std::vector<std::string> appended;
-    if (!account.empty())
-        appended.push_back("AcctID=" + account);
-    Pass(JoinPath(appDir, "uo.cfg"), {"acctid="}, appended);
+    Pass(JoinPath(appDir, "uo.cfg"), {"acctid="}, UoCfgAccountLines(account));
 }
 
 void RewriteUoCfgPassword(const std::string& appDir, const std::string& storedPassword)
 {
-    std::vector<std::string> appended;
-    if (!storedPassword.empty()) {
-        appended.push_back("RememberAcctPW=on");
-        appended.push_back("AcctPassword=" + storedPassword);
-    }
-    Pass(JoinPath(appDir, "uo.cfg"), {"rememberacctpw=", "acctpassword="}, appended);
+    Pass(JoinPath(appDir, "uo.cfg"), {"rememberacctpw=", "acctpassword="}, UoCfgPasswordLines(storedPassword));
 }
 
 }  // namespace ostv

@@ -19,6 +19,11 @@ void RemoveOwnedLines(std::vector<std::string>& lines, const std::vector<std::st
 std::vector<std::string> LoadConfigFile(const std::string& path);
 void SaveConfigFile(const std::string& path, const std::vector<std::string>& lines);
 
+// The lines each pass appends after removing the ones the program owns.
+std::vector<std::string> LoginCfgLines(const std::string& serverAddress);
+std::vector<std::string> UoCfgAccountLines(const std::string& account);
+std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword);
+
 // The three passes, each on the file in the application directory.
 void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress);
 void RewriteUoCfgAccount(const std::string& appDir, const std::string& account);

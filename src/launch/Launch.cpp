@@ -3,10 +3,16 @@
 #include "launch/ClientConfig.h"
 #include "launch/ClientDetection.h"
 #include "patch/PatchEngine.h"
-#include "progress/ProfileSlots.h"
+#include "patch/PatchSetInfo.h"
+#include "platform/Files.h"
+#include "platform/GameDirectoryLock.h"
 #include "settings/Settings.h"
 
 namespace ostv {
+
+const char* const kLaunchLockedText =
+    "Another Ostrevan is preparing the game client in this directory. Please wait until it has "
+    "finished, then try again.";
 
 namespace {
 
@@ -22,81 +28,122 @@ private:
     bool& flag_;
 };
 
+bool InSlots(const std::optional<int>& index) { return index && *index >= 0 && *index < kMaxProfiles; }
+
 }  // namespace
 
-bool Launcher::Run(std::optional<int> profileIndex)
+LaunchResult Launcher::Run(std::optional<int> profileIndex)
 {
     if (running_)
-        return false;
+        return LaunchResult::AlreadyRunning;
     RunningMark mark(running_);
     const Progress& progress = env_.progress;
     IniFile& settings = env_.settings;
+    const GameDirectory dir(env_.appDir);
 
     progress.box.Clear();
+    const std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(env_.appDir);
+    if (!lock) {
+        progress.box.Add(kLaunchLockedText);
+        return LaunchResult::Locked;
+    }
     if (env_.isClientRunning && env_.isClientRunning())
-        return true;
-    if (!profileIndex || *profileIndex < 0 || *profileIndex >= kProfileSlots)
-        return true;
-    const int n = *profileIndex;
+        return LaunchResult::ClientRunning;
+    if (!InSlots(profileIndex))
+        return LaunchResult::NoProfile;
+    const Profile profile = ReadProfile(settings, *profileIndex);
 
-    const std::string patchSetName = settings.ReadString(kClientsSection, ProfileKey(n, "Patch"), "");
     std::optional<IniFile> patchSet;
     bool updateFailed = false;
-    PatchFlags flags;
-    std::string shardName;
-    std::string serverAddress;
-    std::string versionText;
-
-    if (patchSetName != kOsiPatchSet) {
-        patchSet.emplace(OpenPatchSet(env_.appDir, patchSetName));
-        if (patchSet->ReadBool("AutoUpdate", "AutoUpdate", false) && env_.runAutoUpdate)
+    PatchSetInfo info;
+    if (!IsOsiPatchSet(profile.patch)) {
+        patchSet.emplace(OpenPatchSet(dir, profile.patch));
+        if (ReadPatchSetInfo(*patchSet).autoUpdate && env_.runAutoUpdate)
             updateFailed = env_.runAutoUpdate(*patchSet);
         // Read after the update, from the file as the update left it.
-        shardName = patchSet->ReadString(kCustomSection, "ShardName", "");
-        flags.statics = patchSet->ReadBool(kCustomSection, "PatchStatics", false);
-        flags.map = patchSet->ReadBool(kCustomSection, "PatchMap", false);
-        flags.multi = patchSet->ReadBool(kCustomSection, "PatchMulti", false);
-        flags.verdata = patchSet->ReadBool(kCustomSection, "PatchVerdata", false);
-        serverAddress = patchSet->ReadString(kCustomSection, "IP", "");
-        versionText = patchSet->ReadString(kCustomSection, "Version", "");
+        info = ReadPatchSetInfo(*patchSet);
     } else {
-        serverAddress = settings.ReadString(kClientsSection, ProfileKey(n, "IP"), "");
-        shardName = settings.ReadString(kClientsSection, ProfileKey(n, "Shard"), "");
+        info.serverAddress = profile.ip;
+        info.shardName = profile.shard;
     }
     if (updateFailed)
-        return true;
+        return LaunchResult::UpdateFailed;
 
-    PatchRun run{env_.appDir, settings, progress, patchSetName, patchSet ? &*patchSet : nullptr, shardName};
-    RunBackupPhase(run, flags);
-    ReportPatchHeading(run, versionText);
-    RunStaticsPhase(run, flags.statics);
-    RunMapPhase(run, flags.map);
-    RunMultiPhase(run, flags.multi);
-    RunVerdataPhase(run, flags.verdata);
+    PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
+    RunBackupPhase(run, info.flags);
+    ReportPatchHeading(run, info.versionText);
+    for (const FileGroup& group : kFileGroups)
+        RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
     if (run.errorFlag)
-        return true;
-
-    const std::string account = settings.ReadString(kClientsSection, ProfileKey(n, "Account"), "");
-    const std::string clientPath = settings.ReadString(kClientsSection, ProfileKey(n, "Client"), "");
-    const std::string storedPassword = settings.ReadString(kClientsSection, ProfileKey(n, "PW"), "");
+        return LaunchResult::GroupFailed;
 
     // The switches are read when they are needed, so a hand edit counts at the next press.
-    if (settings.ReadBool(kCustomSection, "WriteLogin", true)) {
+    const LaunchSwitches switches = ReadLaunchSwitches(settings);
+    if (switches.writeLogin) {
         progress.Report("Patch_WriteIPinLogincfg");
-        RewriteLoginCfg(env_.appDir, serverAddress);
+        RewriteLoginCfg(env_.appDir, info.serverAddress);
     }
-    if (settings.ReadBool(kCustomSection, "WriteConfig", true)) {
+    if (switches.writeConfig) {
         progress.Report("Patch_WriteAccountinUOcfg");
-        RewriteUoCfgAccount(env_.appDir, account);
+        RewriteUoCfgAccount(env_.appDir, profile.account);
         progress.Report("Patch_WritePasswordinUOcfg");
-        RewriteUoCfgPassword(env_.appDir, storedPassword);
+        RewriteUoCfgPassword(env_.appDir, profile.password);
     }
     progress.Report("Patch_PatchingSuccessfull");
-    if (settings.ReadBool(kCustomSection, "RunClient", true)) {
+    if (switches.runClient) {
         progress.Report("Patch_StatingClient");
-        StartClient(clientPath, progress, env_.shellOpen);
+        StartClient(profile.client, progress, env_.shellOpen);
     }
-    return true;
+    return LaunchResult::Finished;
+}
+
+LaunchPlan Launcher::Plan(int profileIndex) const
+{
+    LaunchPlan plan;
+    const GameDirectory dir(env_.appDir);
+    plan.profileIndex = profileIndex;
+    plan.profile = ReadProfile(env_.settings, profileIndex);
+    plan.osi = IsOsiPatchSet(plan.profile.patch);
+
+    std::optional<IniFile> patchSet;
+    PatchSetInfo info;
+    if (!plan.osi) {
+        patchSet.emplace(OpenPatchSet(dir, plan.profile.patch));
+        info = ReadPatchSetInfo(*patchSet);
+        plan.update = info.autoUpdate;
+        plan.updateAddress = info.updateInfoAddress;
+    } else {
+        info.serverAddress = plan.profile.ip;
+        info.shardName = plan.profile.shard;
+    }
+
+    plan.backups = PlanBackup(dir, info.flags);
+    PatchRun run{env_.appDir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
+                 info.shardName};
+    for (const BackupStep& b : plan.backups)
+        run.errorFlag = run.errorFlag || b.sizeRefused;
+    plan.groupFails = run.errorFlag;
+    for (const FileGroup& group : kFileGroups)
+        plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);
+
+    plan.switches = ReadLaunchSwitches(env_.settings);
+    auto needs = [&](const char* name) {
+        if (!FileExists(dir.File(name)))
+            plan.missingConfigFiles.push_back(dir.File(name));
+    };
+    if (plan.switches.writeLogin) {
+        plan.loginCfgLines = LoginCfgLines(info.serverAddress);
+        needs("login.cfg");
+    }
+    if (plan.switches.writeConfig) {
+        needs("uo.cfg");
+        plan.uoCfgLines = UoCfgAccountLines(plan.profile.account);
+        for (std::string& line : UoCfgPasswordLines(plan.profile.password))
+            plan.uoCfgLines.push_back(std::move(line));
+    }
+    plan.clientPath = plan.profile.client;
+    plan.clientFound = FileExists(plan.clientPath);
+    return plan;
 }
 
 }  // namespace ostv

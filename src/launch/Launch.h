@@ -1,10 +1,13 @@
 #pragma once
 // Front door of the launch sequence: the work of a profile button press, from clearing the
-// message box to starting the client.
+// message box to starting the client, and the plan of it that a dry run shows.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "launch/LaunchPlan.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -22,16 +25,31 @@ struct LaunchEnvironment {
     std::function<void(const std::string&)> shellOpen;
 };
 
+enum class LaunchResult {
+    Finished,        // ran to its end: client started, not found, or not to be started
+    AlreadyRunning,  // a run of this launcher is under way (an update transfer pumps the window)
+    Locked,          // another launch holds the game directory
+    ClientRunning,   // a game client window is open
+    NoProfile,       // the pressed button is in no slot
+    UpdateFailed,
+    GroupFailed,     // the error flag was set by the backup or a group
+};
+
+// The message box line of a launch refused because another one holds the game directory.
+extern const char* const kLaunchLockedText;
+
 class Launcher {
 public:
     explicit Launcher(LaunchEnvironment env) : env_(std::move(env)) {}
 
     // Runs the launch for the profile in `profileIndex` (none: the pressed button is in no
-    // slot). Returns false and does nothing while another run is under way, which can
-    // happen while an update transfer keeps the window live. Errors that no step handles
-    // propagate as ostv::Error; what was written before stays written.
-    bool Run(std::optional<int> profileIndex);
+    // slot). Errors that no step handles propagate as ostv::Error; what was written before
+    // stays written.
+    LaunchResult Run(std::optional<int> profileIndex);
     bool Running() const { return running_; }
+
+    // What Run(profileIndex) would do now, found without writing anything.
+    LaunchPlan Plan(int profileIndex) const;
 
 private:
     LaunchEnvironment env_;

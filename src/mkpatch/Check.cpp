@@ -80,10 +80,10 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
         files.patches.push_back(Present(dir, name, f.patchSuffix));
         files.bases.push_back(Present(dir, name, f.baseSuffix));
     }
-    const std::string flagKey(group.flagKey);
-    const std::string stateKey(group.stateKey);
+    const std::string flagKey(group.FlagKey());
+    const std::string stateKey(group.StateKey());
 
-    const std::string flagText = ini.ReadString(kCustom, group.flagKey, kMissing);
+    const std::string flagText = ini.ReadString(kCustom, group.FlagKey(), kMissing);
     bool flag = false;
     if (flagText != kMissing) {
         const auto value = ParseIniInteger(flagText);
@@ -91,7 +91,7 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
             report.Error(iniName, flagKey + "=" + flagText + " is no number: a launch reads it as off");
         flag = value.value_or(0) != 0;
     }
-    const std::string tag = ini.ReadString(kCustom, group.stateKey, kMissing);
+    const std::string tag = ini.ReadString(kCustom, group.StateKey(), kMissing);
     const bool anyFile = GroupFiles::Any(files.patches) || GroupFiles::Any(files.bases);
 
     if (!flag) {
@@ -99,18 +99,18 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
             report.Error(iniName, flagKey + " is off, so a launch ignores " + files.Names());
         if (tag != kMissing && tag != "0")
             report.Warning(iniName, stateKey + " is \"" + tag + "\" while " + flagKey +
-                                        " is off: every launch restores the " + std::string(group.name) + " files");
+                                        " is off: every launch restores the " + std::string(group.Name()) + " files");
         return;
     }
     if (tag == kMissing || tag == "0")
         report.Error(iniName, stateKey + (tag == kMissing ? " is missing (it reads \"0\")" : " is \"0\"") +
-                                  ": on unpatched files a launch takes the " + std::string(group.name) +
+                                  ": on unpatched files a launch takes the " + std::string(group.Name()) +
                                   " group as installed and never patches it");
     else if (tag == "-1")
         report.Error(iniName, stateKey + " is \"-1\", the tag a repair writes: after a repair a launch takes the " +
-                                  std::string(group.name) + " group as installed");
+                                  std::string(group.Name()) + " group as installed");
     if (!anyFile) {
-        report.Error(iniName, flagKey + " is on, but the set has no " + std::string(group.name) +
+        report.Error(iniName, flagKey + " is on, but the set has no " + std::string(group.Name()) +
                                   " files: a launch changes nothing and records the tag");
         return;
     }
@@ -124,15 +124,15 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
         if (allBases)
             report.Warning(iniName, "without " + missing + " a launch copies the base files and ignores the patch file");
         else
-            report.Error(iniName, "without " + missing + " a launch changes none of the " + std::string(group.name) +
+            report.Error(iniName, "without " + missing + " a launch changes none of the " + std::string(group.Name()) +
                                       " files");
     } else if (!allPatches && !allBases) {
         report.Error(iniName, "a launch needs all " + std::to_string(group.fileCount) + " base files of the " +
-                                  std::string(group.name) + " group to copy them, or its patch files; it changes "
+                                  std::string(group.Name()) + " group to copy them, or its patch files; it changes "
                                   "nothing with " + files.Names() + " alone");
     }
     if (allPatches && GroupFiles::Any(files.bases) && !allBases)
-        report.Warning(iniName, "the " + std::string(group.name) + " merge mixes " + files.Names() +
+        report.Warning(iniName, "the " + std::string(group.Name()) + " merge mixes " + files.Names() +
                                     " with the players' own saved files");
     CheckFormat(group, files, report);
 }
@@ -147,7 +147,7 @@ void CheckStrayFiles(const std::string& dir, const std::string& name, CheckRepor
             continue;
         const std::string_view suffix = std::string_view(e.name).substr(name.size());
         bool known = false;
-        for (const Group& g : kGroups)
+        for (const Group& g : Groups())
             for (const GroupFile& f : g)
                 known = known || EqualsNoCase(suffix, f.patchSuffix) || EqualsNoCase(suffix, f.baseSuffix);
         if (!known)
@@ -181,7 +181,7 @@ CheckReport CheckPatchSet(const std::string& dir, const std::string& name)
         report.Warning(iniName, "IP is empty or missing: a launch writes an empty server address to login.cfg");
     else if (const std::string fault = AddressFault(ip); !fault.empty())
         report.Warning(iniName, "IP: " + fault);
-    for (const Group& group : kGroups)
+    for (const Group& group : Groups())
         CheckGroup(group, ini, dir, name, iniName, report);
     CheckStrayFiles(dir, name, report);
     return report;

@@ -80,7 +80,7 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
         if (!DirectoryExists(*dir))
             throw Error("No such directory: " + *dir);
     // Every file first, so that a missing one stops the run before any work is done.
-    for (const Group& group : kGroups)
+    for (const Group& group : Groups())
         for (const GroupFile& f : group)
             for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
                 if (!FileExists(JoinPath(*dir, f.dataFile)))
@@ -88,17 +88,17 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
 
     SetWriter writer(o.outDir, o.name);
     bool changed = false;
-    for (std::size_t i = 0; i < kGroups.size(); ++i) {
-        const Group& group = kGroups[i];
+    for (std::size_t i = 0; i < Groups().size(); ++i) {
+        const Group& group = Groups()[i];
         GroupPaths original, modified;
         for (const GroupFile& f : group) {
             original.push_back(JoinPath(o.originalDir, f.dataFile));
             modified.push_back(JoinPath(o.modifiedDir, f.dataFile));
         }
         const DiffResult r = DiffGroup(group, original, modified, writer.Group(i));
-        log << group.name << ": " << r.summary << "\n";
+        log << group.Name() << ": " << r.summary << "\n";
         for (const std::string& note : r.notes)
-            log << group.name << ": note: " << note << "\n";
+            log << group.Name() << ": note: " << note << "\n";
         changed = changed || r.kind != DiffResult::Kind::Unchanged;
     }
     if (!changed) {

@@ -160,7 +160,7 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
     const std::string iniPath = JoinPath(o.setDir, o.name + ".ini");
     const SetFile setFile{iniPath, PathBytes(Locate(iniPath).filename())};
     std::vector<SetFile> dataFiles;
-    for (const Group& g : kGroups)
+    for (const Group& g : Groups())
         for (const GroupFile& f : g)
             for (std::string_view suffix : {f.patchSuffix, f.baseSuffix}) {
                 const std::string path = JoinPath(o.setDir, o.name + std::string(suffix));

@@ -87,7 +87,7 @@ void GroupOutput::Commit()
 
 SetWriter::SetWriter(std::string outDir, std::string name) : outDir_(std::move(outDir)), name_(std::move(name))
 {
-    for (std::size_t i = 0; i < kGroups.size(); ++i)
+    for (std::size_t i = 0; i < Groups().size(); ++i)
         groups_.emplace_back(JoinPath(outDir_, name_));
 }
 
@@ -100,9 +100,9 @@ std::vector<std::string> SetWriter::Commit(const SetInfo& info)
     WriteSetFile(info);
 
     std::vector<std::string> removed;
-    for (std::size_t i = 0; i < kGroups.size(); ++i) {
+    for (std::size_t i = 0; i < Groups().size(); ++i) {
         const std::vector<std::string> written = groups_[i].Suffixes();
-        for (const GroupFile& f : kGroups[i])
+        for (const GroupFile& f : Groups()[i])
             for (std::string_view suffix : {f.patchSuffix, f.baseSuffix}) {
                 bool kept = false;
                 for (const std::string& w : written)
@@ -147,10 +147,10 @@ void SetWriter::WriteSetFile(const SetInfo& info)
     line("ShardName", info.shardName);
     line("IP", info.ip);
     line("Version", info.version);
-    for (std::size_t i = 0; i < kGroups.size(); ++i)
-        line(kGroups[i].flagKey, groups_[i].Empty() ? "0" : "1");
-    for (std::size_t i = 0; i < kGroups.size(); ++i)
-        line(kGroups[i].stateKey, groups_[i].Empty() ? "0" : groups_[i].Tag());
+    for (std::size_t i = 0; i < Groups().size(); ++i)
+        line(Groups()[i].FlagKey(), groups_[i].Empty() ? "0" : "1");
+    for (std::size_t i = 0; i < Groups().size(); ++i)
+        line(Groups()[i].StateKey(), groups_[i].Empty() ? "0" : groups_[i].Tag());
     AtomicFile out(target);
     out.Write(kept);
     out.Write(custom);

@@ -9,8 +9,6 @@
 #include "patch/GaugeSteps.h"
 #include "patch/InputFile.h"
 #include "patch/LittleEndian.h"
-#include "patch/PatchEngine.h"
-#include "patch/PatchState.h"
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 
@@ -21,14 +19,6 @@ namespace {
 constexpr std::size_t kRecordSize = 4 + kMapBlockSize;
 // A part is carried through in slices of this many blocks, so that memory stays small.
 constexpr std::uint32_t kSliceBlocks = 4096;
-
-const FileGroup kMap{
-    "PSMap",
-    "Map_Checking",
-    "Map_Alreadyinstalled",
-    {{"Map_CopyFile", "Patches\\Backup\\map0.mul", "map0.mul", "Map_CopyFileError"}},
-    false,
-};
 
 // The patch records in file order; ends at the first record that does not lie ahead of the
 // one applied before it, since the scan has passed its block. A single byte after the last
@@ -60,17 +50,6 @@ private:
     std::array<unsigned char, kRecordSize> record_{};
     bool has_ = false;
 };
-
-void Install(PatchRun& run)
-{
-    const std::string patch = PatchSetFile(run, "_map0.pch");
-    const std::string base = PatchSetFile(run, "_map0.org");
-    if (FileExists(patch))
-        PatchMap(kMapGeometry, ChooseSource(run, "_map0.org", "Patches\\Backup\\map0.mul"), patch,
-                 AppFile(run, "map0.mul"), run.progress);
-    else if (FileExists(base))
-        CopyStep(run, "Map_CopyBaseFile", base, AppFile(run, "map0.mul"), "Map_CopyBaseFileError", false);
-}
 
 }  // namespace
 
@@ -118,11 +97,6 @@ void PatchMap(const MapGeometry& geometry, const std::string& source, const std:
     }
     steps.Sync();
     out.Commit();
-}
-
-void RunMapPhase(PatchRun& run, bool patchFlag)
-{
-    RunPatchState(run, kMap, patchFlag, [&] { Install(run); });
 }
 
 }  // namespace ostv

@@ -1,42 +1,97 @@
 #include "patch/PatchState.h"
 
+#include "patch/PatchSetInfo.h"
 #include "platform/Files.h"
-#include "platform/Paths.h"
+#include "settings/SettingsFile.h"
 
 namespace ostv {
 
 namespace {
 
-constexpr std::string_view kSection = "Custom";
-constexpr std::string_view kUnpatched = "0";
-
-void Restore(PatchRun& run, const FileGroup& group)
+std::vector<const GroupFile*> FilesOf(const FileGroup& group)
 {
-    const bool setsFlag = group.restoreFailureSetsFlag && !run.IsOsi();
-    for (const RestoreStep& step : group.restore)
-        CopyStep(run, step.message, AppFile(run, step.backup), AppFile(run, step.target), step.errorMessage, setsFlag);
+    if (group.index)
+        return {&group.data, group.index};
+    return {&group.data};
 }
 
-void ReportAlreadyInstalled(const PatchRun& run, const FileGroup& group)
+void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 {
-    run.progress.box.Add(run.shardName + run.progress.Text(group.alreadyInstalledMessage));
+    const GameDirectory dir = run.Dir();
+    plan.action = GroupAction::Restore;
+    plan.tagAfter = kUnpatchedTag;
+    for (const GroupFile* f : FilesOf(group))
+        plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, dir.File(f->dataFile)});
+}
+
+void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
+{
+    const GameDirectory dir = run.Dir();
+    const std::vector<const GroupFile*> files = FilesOf(group);
+    auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
+    auto allExist = [&](std::string_view GroupFile::*suffix) {
+        for (const GroupFile* f : files)
+            if (!FileExists(part(f->*suffix)))
+                return false;
+        return true;
+    };
+
+    plan.action = GroupAction::Install;
+    if (allExist(&GroupFile::patchSuffix)) {
+        plan.install = InstallKind::Merge;
+        // Each data file's source on its own: the base file where the set has one.
+        for (const GroupFile* f : files) {
+            std::string base = part(f->baseSuffix);
+            std::string source = FileExists(base) ? std::move(base) : dir.BackupCopy(f->sourceSpelling);
+            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), dir.File(f->dataFile)});
+        }
+    } else if (allExist(&GroupFile::baseSuffix)) {
+        plan.install = InstallKind::CopyBaseFiles;
+        for (const GroupFile* f : files)
+            plan.steps.push_back({f, part(f->baseSuffix), {}, dir.File(f->dataFile)});
+        if (group.baseCopyIndexFirst && plan.steps.size() == 2)
+            std::swap(plan.steps[0], plan.steps[1]);
+    }
 }
 
 }  // namespace
 
-std::string AppFile(const PatchRun& run, std::string_view rel) { return JoinPath(run.appDir, rel); }
-
-std::string PatchSetFile(const PatchRun& run, std::string_view suffix)
+std::string ReadStateTag(const IniFile& settings, const FileGroup& group)
 {
-    std::string rel = "Patches\\" + run.patchSetName;
-    rel.append(suffix);
-    return JoinPath(run.appDir, rel);
+    return settings.ReadString(kCustomSection, group.stateKey, kUnpatchedTag);
 }
 
-std::string ChooseSource(const PatchRun& run, std::string_view baseSuffix, std::string_view backupRel)
+void WriteStateTag(IniFile& settings, const FileGroup& group, std::string_view tag)
 {
-    std::string base = PatchSetFile(run, baseSuffix);
-    return FileExists(base) ? base : AppFile(run, backupRel);
+    settings.WriteString(kCustomSection, group.stateKey, tag);
+}
+
+void MarkAllGroupsForRebuild(IniFile& settings)
+{
+    for (const FileGroup& g : kFileGroups)
+        WriteStateTag(settings, g, kRebuildTag);
+}
+
+GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
+{
+    GroupPlan plan;
+    plan.currentTag = ReadStateTag(run.settings, group);
+    plan.tagAfter = plan.currentTag;
+    if (run.IsOsi()) {
+        if (plan.currentTag != kUnpatchedTag)
+            PlanRestore(run, group, plan);
+        return plan;
+    }
+    const std::string wanted = run.patchSet ? ReadWantedTag(*run.patchSet, group) : std::string(kUnpatchedTag);
+    if (wanted == plan.currentTag)
+        return plan;
+    if (!patchFlag || run.errorFlag) {
+        PlanRestore(run, group, plan);
+        return plan;
+    }
+    plan.tagAfter = wanted;
+    PlanInstall(run, group, plan);
+    return plan;
 }
 
 bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, const std::string& to,
@@ -51,34 +106,53 @@ bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, 
     return false;
 }
 
-void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const std::function<void()>& install)
+void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge)
 {
     run.progress.Report(group.checkingMessage);
-    const std::string current = run.settings.ReadString(kSection, group.stateKey, kUnpatched);
+    const GroupPlan plan = PlanGroup(run, group, patchFlag);
+    switch (plan.action) {
+    case GroupAction::LeaveAsIs:
+        run.progress.box.Add(run.shardName + run.progress.Text(group.alreadyInstalledMessage));
+        return;
+    case GroupAction::Restore: {
+        const bool setsFlag = group.restoreFailureSetsFlag && !run.IsOsi();
+        for (const FileStep& s : plan.steps)
+            CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
+        break;
+    }
+    case GroupAction::Install:
+        if (plan.install == InstallKind::Merge)
+            merge(plan);
+        else if (plan.install == InstallKind::CopyBaseFiles)
+            for (const FileStep& s : plan.steps)
+                CopyStep(run, s.file->baseCopyMessage, s.source, s.output, s.file->baseCopyError,
+                         group.baseCopyFailureSetsFlag);
+        break;
+    }
+    WriteStateTag(run.settings, group, plan.tagAfter);
+}
 
-    if (run.IsOsi()) {
-        if (current == kUnpatched) {
-            ReportAlreadyInstalled(run, group);
-            return;
+std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const PatchFlags& flags)
+{
+    std::vector<BackupStep> steps;
+    for (const FileGroup& group : kFileGroups) {
+        if (!(flags.*group.patchFlag))
+            continue;
+        for (const GroupFile* f : FilesOf(group)) {
+            BackupStep step{f, dir.File(f->dataFile), dir.BackupCopy(f->dataFile)};
+            if (FileExists(step.backup))
+                continue;
+            if (!f->acceptedSizes.empty()) {
+                const auto size = FileSize(step.data);
+                bool accepted = false;
+                for (std::uint64_t s : f->acceptedSizes)
+                    accepted = accepted || (size && *size == s);
+                step.sizeRefused = !accepted;
+            }
+            steps.push_back(std::move(step));
         }
-        Restore(run, group);
-        run.settings.WriteString(kSection, group.stateKey, kUnpatched);
-        return;
     }
-
-    const std::string wanted =
-        run.patchSet ? run.patchSet->ReadString(kSection, group.stateKey, kUnpatched) : std::string(kUnpatched);
-    if (wanted == current) {
-        ReportAlreadyInstalled(run, group);
-        return;
-    }
-    if (!patchFlag || run.errorFlag) {
-        Restore(run, group);
-        run.settings.WriteString(kSection, group.stateKey, kUnpatched);
-        return;
-    }
-    install();
-    run.settings.WriteString(kSection, group.stateKey, wanted);
+    return steps;
 }
 
 }  // namespace ostv

@@ -1,44 +1,83 @@
 #pragma once
-// What the four file groups share: the patch-state decision with its restore, the source
-// choice and the paths of a group's files.
+// What the four file groups share: the state tags, the decision between leaving a group as
+// it is, restoring it and installing it, and the files each outcome reads and writes. A
+// plan is made without touching anything, so a dry run can show what a launch would do.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "patch/PatchEngine.h"
+#include "patch/FileGroups.h"
+#include "progress/Progress.h"
+#include "settings/GameDirectory.h"
+#include "settings/IniFile.h"
+#include "settings/PatchSet.h"
 
 namespace ostv {
 
-struct RestoreStep {
-    std::string_view message;
-    std::string_view backup;  // relative to the application directory
-    std::string_view target;
-    std::string_view errorMessage;
+inline constexpr std::string_view kUnpatchedTag = "0";
+// Written by the repair: matches neither "0" nor, as a rule, a patch set's tag.
+inline constexpr std::string_view kRebuildTag = "-1";
+
+// What the phases of one launch share.
+struct PatchRun {
+    std::string appDir;           // ends in a separator
+    IniFile& settings;            // ostv.ini: the current state tags
+    const Progress& progress;
+    std::string patchSetName;     // "<OSI>" for the game's own files
+    const IniFile* patchSet;      // none for "<OSI>"
+    std::string shardName;
+    bool errorFlag = false;
+
+    bool IsOsi() const { return IsOsiPatchSet(patchSetName); }
+    GameDirectory Dir() const { return GameDirectory(appDir); }
 };
 
-struct FileGroup {
-    std::string_view stateKey;
-    std::string_view checkingMessage;
-    std::string_view alreadyInstalledMessage;
-    std::vector<RestoreStep> restore;
-    bool restoreFailureSetsFlag;  // for a patch set; never for "<OSI>"
+// The current tag of a group in ostv.ini ("0" when missing), and its record.
+std::string ReadStateTag(const IniFile& settings, const FileGroup& group);
+void WriteStateTag(IniFile& settings, const FileGroup& group, std::string_view tag);
+// The repair's mark on all four groups.
+void MarkAllGroupsForRebuild(IniFile& settings);
+
+enum class GroupAction { LeaveAsIs, Restore, Install };
+enum class InstallKind { Merge, CopyBaseFiles, Nothing };
+
+// One data file of a group: where its new content comes from and where it goes.
+struct FileStep {
+    const GroupFile* file;
+    std::string source;  // restore: the backup copy; merge: base file or backup; copy: base file
+    std::string patch;   // merge only
+    std::string output;  // the data file
 };
 
-// Reports, restores or calls `install`, then records the state tag. When `install` throws,
-// the tag stays as it was.
-void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const std::function<void()>& install);
+struct GroupPlan {
+    GroupAction action = GroupAction::LeaveAsIs;
+    InstallKind install = InstallKind::Nothing;
+    std::string currentTag;
+    std::string tagAfter;          // what the state key holds afterwards
+    std::vector<FileStep> steps;   // in the order they are carried out
+};
 
-// appDir + rel.
-std::string AppFile(const PatchRun& run, std::string_view rel);
-// appDir + "Patches\<name>" + suffix, e.g. suffix "_map0.pch".
-std::string PatchSetFile(const PatchRun& run, std::string_view suffix);
-// The patch set's base file when it exists, else the backup copy.
-std::string ChooseSource(const PatchRun& run, std::string_view baseSuffix, std::string_view backupRel);
+GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag);
+
+// Reports, carries out the plan (calling `merge` for a merge install) and records the tag.
+// When the action throws, the tag stays as it was.
+using GroupMerge = std::function<void(const GroupPlan& plan)>;
+void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge);
 
 // Reports `message` and copies `from` over `to`; on failure reports `errorMessage` and, when
 // asked, sets the error flag. Returns whether the copy succeeded.
 bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, const std::string& to,
               std::string_view errorMessage, bool failureSetsFlag);
+
+// The backup phase's plan: the files it would save, in order, or refuse for their size.
+struct BackupStep {
+    const GroupFile* file;
+    std::string data;
+    std::string backup;
+    bool sizeRefused = false;
+};
+std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const PatchFlags& flags);
 
 }  // namespace ostv

@@ -8,8 +8,6 @@
 #include "patch/Damaged.h"
 #include "patch/LittleEndian.h"
 #include "patch/MappedFile.h"
-#include "patch/PatchEngine.h"
-#include "patch/PatchState.h"
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 
@@ -19,14 +17,6 @@ namespace {
 
 constexpr std::size_t kEntrySize = 20;
 constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
-
-const FileGroup kVerdata{
-    "PSVerdata",
-    "Verdata_Checking",
-    "Verdata_Alreadyinstalled",
-    {{"Verdata_CopyFile", "Patches\\Backup\\verdata.mul", "verdata.mul", "Verdata_CopyFileError"}},
-    true,
-};
 
 // The blocks are gathered from all over the sources in key order; asking for the next
 // ones early hides most of the memory latency of that gather.
@@ -99,17 +89,6 @@ void MergePatch(const MappedFile& file, BlockManager& blocks)
     }
 }
 
-void Install(PatchRun& run)
-{
-    const std::string patch = PatchSetFile(run, "_Verdata.pch");
-    const std::string base = PatchSetFile(run, "_Verdata.org");
-    if (FileExists(patch))
-        MergeVerdata(ChooseSource(run, "_Verdata.org", "Patches\\Backup\\Verdata.mul"), patch,
-                     AppFile(run, "verdata.mul"), run.progress);
-    else if (FileExists(base))
-        CopyStep(run, "Verdata_CopyBaseFile", base, AppFile(run, "verdata.mul"), "Verdata_CopyBaseFileError", true);
-}
-
 }  // namespace
 
 void MergeVerdata(const std::string& source, const std::string& patch, const std::string& output,
@@ -155,11 +134,6 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     }
     data.Flush();
     out.Commit();
-}
-
-void RunVerdataPhase(PatchRun& run, bool patchFlag)
-{
-    RunPatchState(run, kVerdata, patchFlag, [&] { Install(run); });
 }
 
 }  // namespace ostv

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "settings/Profiles.h"
+
 namespace ostv {
 
-inline constexpr int kProfileSlots = 30;
+inline constexpr int kProfileSlots = kMaxProfiles;
 
 template <class Button, class Deleter = std::default_delete<Button>>
 class ProfileSlots {

@@ -7,15 +7,15 @@
 
 namespace ostv {
 
-IniFile OpenPatchSet(const std::string& appDir, const std::string& name)
+IniFile OpenPatchSet(const GameDirectory& dir, const std::string& name)
 {
-    return IniFile(JoinPath(appDir, "Patches\\" + name + ".ini"));
+    return IniFile(dir.PatchSetFile(name));
 }
 
-std::vector<std::string> ListPatchSetNames(const std::string& appDir)
+std::vector<std::string> ListPatchSetNames(const GameDirectory& dir)
 {
     std::vector<std::string> names;
-    for (const DirectoryEntry& e : ListDirectory(JoinPath(appDir, "Patches"))) {
+    for (const DirectoryEntry& e : ListDirectory(dir.PatchesFolder())) {
         if (e.isDirectory || e.isHidden || e.name.size() < 4)
             continue;
         if (!EqualsNoCase(std::string_view(e.name).substr(e.name.size() - 4), ".ini"))

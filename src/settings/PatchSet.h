@@ -1,20 +1,23 @@
 #pragma once
 // Patch set files: Patches\<name>.ini beside the patch files of the set.
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
 
 namespace ostv {
 
 // The name that stands for the game's own unpatched files; it has no files.
 inline constexpr const char* kOsiPatchSet = "<OSI>";
+inline bool IsOsiPatchSet(std::string_view name) { return name == kOsiPatchSet; }
 
 // Opening never fails: a missing file reads every key as its default.
-IniFile OpenPatchSet(const std::string& appDir, const std::string& name);
+IniFile OpenPatchSet(const GameDirectory& dir, const std::string& name);
 
 // One upper-case name per file matching Patches\*.ini (without its ".ini"); directories and
 // hidden files are left out. Sorted.
-std::vector<std::string> ListPatchSetNames(const std::string& appDir);
+std::vector<std::string> ListPatchSetNames(const GameDirectory& dir);
 
 }  // namespace ostv

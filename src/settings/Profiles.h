@@ -1,5 +1,5 @@
 #pragma once
-// The settings file ostv.ini: its name, sections and the client profiles in [Clients].
+// The client profiles in [Clients] of ostv.ini, read and written as whole records.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,13 +8,8 @@
 
 namespace ostv {
 
-inline constexpr const char* kSettingsFileName = "ostv.ini";
-inline constexpr const char* kClientsSection = "Clients";
-inline constexpr const char* kConnectionSection = "Connection";
-inline constexpr const char* kCustomSection = "Custom";
-
-// "Client#" + index in decimal + suffix: ProfileKey(12, "Patch") is "Client#12Patch".
-std::string ProfileKey(int index, std::string_view suffix);
+// The main window has a button for this many profiles.
+inline constexpr int kMaxProfiles = 30;
 
 struct Profile {
     std::string account;
@@ -25,8 +20,14 @@ struct Profile {
     std::string password;  // stored, scrambled form
 };
 
+// Profile `n` as stored; every missing key reads as empty, the patch set as `patchDefault`.
+Profile ReadProfile(const IniFile& settings, int n, std::string_view patchDefault = "");
+
 // The profiles 0, 1, ... up to the first whose patch set key reads empty.
 std::vector<Profile> ReadProfiles(const IniFile& settings);
+
+// The profiles that get a button in the main window: the first 30 of ReadProfiles.
+std::vector<Profile> ReadUsableProfiles(const IniFile& settings);
 
 // Erases [Clients] and writes the rows under 0, 1, ..., leaving out rows without a shard
 // name; each profile's keys in the order Account, Client, Patch, Shard, IP, PW.

@@ -5,14 +5,9 @@
 #include <QEvent>
 #include <QPalette>
 
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
-#include "ui/Unit2.h"
-#include "ui/Unit5.h"
 
 namespace ostv::ui {
 namespace {
@@ -33,24 +28,11 @@ void SetBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 }  // namespace
 
-TForm1::TForm1(std::string appDir, const TextSource& texts, MainWindowServices services)
+TForm1::TForm1(Application& app, std::function<bool()> giveWayToOtherInstance)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      appDir_(std::move(appDir)),
-      settings_(JoinPath(appDir_, kSettingsFileName)),
-      texts_(texts),
-      services_(std::move(services)),
-      progress_{box_, gauge_, texts_},
-      launcher_(LaunchEnvironment{
-          appDir_, settings_, progress_,
-          [this](IniFile& patchSet) {
-              return services_.runAutoUpdate(
-                  UpdateEnvironment{appDir_, settings_, progress_,
-                                    [] { QCoreApplication::processEvents(); }},
-                  patchSet);
-          },
-          [this] { return services_.isClientRunning(progress_); },
-          [this](const std::string& path) { services_.shellOpen(path); }})
+      app_(app),
+      giveWayToOtherInstance_(std::move(giveWayToOtherInstance))
 {
     setObjectName("Form1");
     setWindowTitle("Ostrevan V3.00.01");
@@ -85,21 +67,15 @@ TForm1::TForm1(std::string appDir, const TextSource& texts, MainWindowServices s
 
     setTabOrder(Panel2, Memo1);
     display_ = std::make_unique<ProgressDisplay>(*Memo1, *CGauge1);
-    box_.SetView(display_.get());
-    gauge_.SetView(display_.get());
+    app_.Box().SetView(display_.get());
+    app_.ProgressGauge().SetView(display_.get());
     CentreOnScreen(this);
 }
 
 TForm1::~TForm1()
 {
-    box_.SetView(nullptr);
-    gauge_.SetView(nullptr);
-}
-
-void TForm1::SetDialogs(TForm2* form2, TForm5* form5)
-{
-    form2_ = form2;
-    form5_ = form5;
+    app_.Box().SetView(nullptr);
+    app_.ProgressGauge().SetView(nullptr);
 }
 
 // The set-up runs on the first activation only. A bare X server has no window manager to
@@ -121,24 +97,17 @@ void TForm1::FormActivate()
     setUp_ = true;
     Guarded(this, [&] {
         ApplyColours();
-        if (services_.giveWayToOtherInstance && services_.giveWayToOtherInstance()) {
+        if (giveWayToOtherInstance_ && giveWayToOtherInstance_()) {
             close();
             return;
         }
-        if (FileExists(JoinPath(appDir_, "uo.exe"))) {
-            if (!DirectoryExists(JoinPath(appDir_, "Patches")))
-                CreateDirectory(JoinPath(appDir_, "Patches"));
-            if (!DirectoryExists(JoinPath(appDir_, "Patches\\Backup")))
-                CreateDirectory(JoinPath(appDir_, "Patches\\Backup"));
-        } else {
-            progress_.Report("System_ProgramIsNotInTheUODirectory");
-        }
+        app_.PrepareGameDirectory();
         const int n = BuildProfileButtons();
-        ConfigurationButton = new QPushButton(FromAnsi(texts_.Text("ConfigurationCaption")), Panel2);
+        ConfigurationButton = new QPushButton(FromAnsi(app_.Texts().Text("ConfigurationCaption")), Panel2);
         ConfigurationButton->setObjectName("ConfigurationButton");
-        AboutButton = new QPushButton(FromAnsi(texts_.Text("AboutCaption")), Panel2);
+        AboutButton = new QPushButton(FromAnsi(app_.Texts().Text("AboutCaption")), Panel2);
         AboutButton->setObjectName("AboutButton");
-        ExitButton = new QPushButton(FromAnsi(texts_.Text("ExitCaption")), Panel2);
+        ExitButton = new QPushButton(FromAnsi(app_.Texts().Text("ExitCaption")), Panel2);
         ExitButton->setObjectName("ExitButton");
         connect(ConfigurationButton, &QPushButton::clicked, this, &TForm1::ConfigurationButtonClick);
         connect(AboutButton, &QPushButton::clicked, this, &TForm1::AboutButtonClick);
@@ -155,11 +124,11 @@ void TForm1::FormActivate()
 
 void TForm1::ApplyColours()
 {
-    SetBackground(this, QPalette::Window, FromColorRef(texts_.Colour("_BackGroundColor")));
-    SetBackground(Panel2, QPalette::Window, FromColorRef(texts_.Colour("_LeftPanelColor")));
+    SetBackground(this, QPalette::Window, FromColorRef(app_.Texts().Colour("_BackGroundColor")));
+    SetBackground(Panel2, QPalette::Window, FromColorRef(app_.Texts().Colour("_LeftPanelColor")));
     QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, FromColorRef(texts_.Colour("_TextBoxBackGround")));
-    memoPalette.setColor(QPalette::Text, FromColorRef(texts_.Colour("_TextBoxFontColor")));
+    memoPalette.setColor(QPalette::Base, FromColorRef(app_.Texts().Colour("_TextBoxBackGround")));
+    memoPalette.setColor(QPalette::Text, FromColorRef(app_.Texts().Colour("_TextBoxFontColor")));
     Memo1->setPalette(memoPalette);
 }
 
@@ -169,13 +138,13 @@ void TForm1::PlaceInRow(QPushButton* button, int row)
     FitCaption(button);
 }
 
-// One button per profile up to the first without a patch set; the window has 30 slots, so
+// One button per profile up to the first without a patch set; the window has 30 slots, and
 // profiles past the 30th get none. Returns the number of buttons made.
 int TForm1::BuildProfileButtons()
 {
-    const std::vector<Profile> profiles = ReadProfiles(settings_);
+    const std::vector<Profile> profiles = app_.ButtonProfiles();
     int n = 0;
-    for (; n < static_cast<int>(profiles.size()) && n < kProfileSlots; ++n) {
+    for (; n < static_cast<int>(profiles.size()); ++n) {
         auto button = std::make_unique<QPushButton>(FromAnsi(profiles[n].shard), Panel2);
         button->setObjectName(QString("ProfileButton%1").arg(n));
         PlaceInRow(button.get(), n);
@@ -204,24 +173,21 @@ void TForm1::RebuildProfileButtons()
 // profiles under the running one must not start: such presses are ignored.
 void TForm1::ProfileButtonClick()
 {
-    if (launcher_.Running())
+    if (app_.LaunchRunning())
         return;
     const auto slot = ProfileButtons.SlotOf(qobject_cast<QPushButton*>(sender()));
-    Guarded(this, [&] { launcher_.Run(slot); });
+    Guarded(this, [&] { app_.Launch(slot); });
 }
 
 void TForm1::ConfigurationButtonClick()
 {
-    if (launcher_.Running() || !form2_)
-        return;
-    Guarded(this, [&] { form2_->exec(); });
+    if (!app_.LaunchRunning())
+        emit configurationRequested();
 }
 
 void TForm1::AboutButtonClick()
 {
-    if (!form5_)
-        return;
-    Guarded(this, [&] { form5_->exec(); });
+    emit aboutRequested();
 }
 
 void TForm1::ExitButtonClick()

@@ -10,21 +10,12 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "langpack/TextSource.h"
-#include "platform/Paths.h"
-#include "settings/PatchSet.h"
-#include "settings/Password.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
 
 namespace ostv::ui {
 namespace {
-
-constexpr int kMaxRows = 30;  // the main window has no more profile button slots
 
 // Focus that moves to a popup or to another window does not leave the field.
 bool LeavesWithinForm(QEvent* event)
@@ -35,10 +26,11 @@ bool LeavesWithinForm(QEvent* event)
 
 }  // namespace
 
-TForm2::TForm2(TForm1& form1)
-    : QDialog(&form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+TForm2::TForm2(IniFile& settings, const GameDirectory& dir, const TextSource& texts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form1_(form1)
+      texts_(texts),
+      presenter_(settings, dir, *this, [this] { emit profilesSaved(); })
 {
     setObjectName("Form2");
     setFont(FormFont());
@@ -144,7 +136,7 @@ TForm2::TForm2(TForm1& form1)
     connect(Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
     connect(Edit3, &QLineEdit::textChanged, this, &TForm2::Edit3Change);
     connect(Edit4, &QLineEdit::textChanged, this, &TForm2::Edit4Change);
-    connect(Edit5, &QLineEdit::textEdited, this, [this] { passwordRefused_ = false; });
+    connect(Edit5, &QLineEdit::textEdited, this, [this] { presenter_.PasswordEdited(); });
     // Only the user's choice or typing changes the patch set, not the program's setting.
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm2::ComboBox1Change);
     connect(ComboBox1, &QComboBox::activated, this, &TForm2::ComboBox1Change);
@@ -156,14 +148,6 @@ TForm2::TForm2(TForm1& form1)
     connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
     connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
 
-    rows_.resize(1);
-    rows_[0].patch = kOsiPatchSet;
-}
-
-void TForm2::SetDialogs(TForm3* form3, TForm4* form4)
-{
-    form3_ = form3;
-    form4_ = form4;
 }
 
 QGroupBox* TForm2::MakeBox(int top)
@@ -198,8 +182,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
                 refusalShown_ = false;
                 if (!Edit5Exit())
                     QTimer::singleShot(0, this, [this] {
-                        if (passwordRefused_ && !refusalShown_ && isVisible())
-                            RefusePassword();
+                        if (!refusalShown_ && isVisible())
+                            presenter_.ConfirmLeave();
                     });
             }
         });
@@ -211,8 +195,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::FormActivate()
 {
-    const TextSource& t = form1_.Texts();
-    auto text = [&](const char* name) { return FromAnsi(t.Text(name)); };
+    auto text = [&](const char* name) { return FromAnsi(texts_.Text(name)); };
     setWindowTitle("Ostrevan - " + text("ConfigForm_TitleCaption"));
     GroupBox1->setTitle(text("ConfigForm_AccountCaption"));
     GroupBox6->setTitle(text("ConfigForm_PasswordCaption"));
@@ -230,56 +213,43 @@ void TForm2::FormActivate()
     for (QPushButton* b : {Button7, Button1, Button2, Button6, Button5, Button4})
         FitCaption(b);
 
-    FillPatchSetList();
-
-    // Row 0 is there even with no profile in the file.
-    rows_ = ReadProfiles(form1_.Settings());
-    if (rows_.empty()) {
-        const IniFile& s = form1_.Settings();
-        Profile row;
-        row.account = s.ReadString(kClientsSection, ProfileKey(0, "Account"), "");
-        row.client = s.ReadString(kClientsSection, ProfileKey(0, "Client"), "");
-        row.patch = s.ReadString(kClientsSection, ProfileKey(0, "Patch"), kOsiPatchSet);
-        row.shard = s.ReadString(kClientsSection, ProfileKey(0, "Shard"), "");
-        row.ip = s.ReadString(kClientsSection, ProfileKey(0, "IP"), "");
-        row.password = s.ReadString(kClientsSection, ProfileKey(0, "PW"), "");
-        rows_.push_back(row);
-    }
-    selecting_ = true;
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(rows_.size()));
-    for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
-        SetGridShard(r);
-    selecting_ = false;
-
-    currentRow_ = 0;
-    SelectGridRow(0);
-    ShowRow(0);
+    presenter_.Open();
     StringGrid1->setFocus();
 }
 
-void TForm2::FillPatchSetList()
+// The presenter's requests: draw, without reporting back what the program itself set,
+// except the client, shard and address fields, whose change reports store the same values.
+
+void TForm2::ShowPatchSetChoices(const std::vector<std::string>& names)
 {
-    std::vector<std::string> names = ListPatchSetNames(form1_.AppDir());
-    names.push_back(kOsiPatchSet);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const QString text = ComboBox1->currentText();
     ComboBox1->clear();
     for (const std::string& name : names)
         ComboBox1->addItem(FromAnsi(name));
+    ComboBox1->setEditText(text);
 }
 
-void TForm2::SetGridShard(int row)
+void TForm2::ShowRows(const std::vector<std::string>& shards)
+{
+    selecting_ = true;
+    StringGrid1->clearContents();
+    StringGrid1->setRowCount(static_cast<int>(shards.size()));
+    for (int r = 0; r < static_cast<int>(shards.size()); ++r)
+        StringGrid1->setItem(r, 0, new QTableWidgetItem(FromAnsi(shards[static_cast<std::size_t>(r)])));
+    selecting_ = false;
+}
+
+void TForm2::ShowRowShard(int row, const std::string& shard)
 {
     auto* item = StringGrid1->item(row, 0);
     if (!item) {
         item = new QTableWidgetItem;
         StringGrid1->setItem(row, 0, item);
     }
-    item->setText(FromAnsi(rows_.at(static_cast<std::size_t>(row)).shard));
+    item->setText(FromAnsi(shard));
 }
 
-void TForm2::SelectGridRow(int row)
+void TForm2::SelectRow(int row)
 {
     selecting_ = true;
     StringGrid1->setCurrentCell(row, 0);
@@ -287,102 +257,84 @@ void TForm2::SelectGridRow(int row)
     selecting_ = false;
 }
 
-// The fields from row `row`, which is the current row; the change handlers write the same
-// values back into it.
-void TForm2::ShowRow(int row)
+void TForm2::ShowFields(const ProfileFields& fields)
 {
-    const Profile copy = rows_.at(static_cast<std::size_t>(row));
-    Edit1->setText(FromAnsi(copy.account));
-    Edit2->setText(FromAnsi(copy.client));
-    Edit3->setText(FromAnsi(copy.shard));
-    Edit4->setText(FromAnsi(copy.ip));
-    Edit5->setText(FromAnsi(UnscramblePassword(copy.password)));
-    passwordRefused_ = false;
-    ComboBox1->setEditText(FromAnsi(copy.patch));
+    Edit1->setText(FromAnsi(fields.account));
+    Edit2->setText(FromAnsi(fields.client));
+    Edit3->setText(FromAnsi(fields.shard));
+    Edit4->setText(FromAnsi(fields.address));
+    Edit5->setText(FromAnsi(fields.password));
+    ComboBox1->setEditText(FromAnsi(fields.patch));
 }
 
-void TForm2::EmptyFields()
+void TForm2::ShowPatchSet(const std::string& name)
 {
-    filling_ = true;
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
-    Edit4->clear();
-    Edit5->clear();
-    passwordRefused_ = false;
-    ComboBox1->setEditText(kOsiPatchSet);
-    filling_ = false;
+    ComboBox1->setEditText(FromAnsi(name));
 }
 
-void TForm2::StringGrid1SelectCell(int row)
+void TForm2::ShowShardAndAddress(const std::string& shard, const std::string& address)
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-        return;
-    if (!LeaveFields()) {
-        SelectGridRow(currentRow_);
-        return;
-    }
-    currentRow_ = row;
-    ShowRow(row);
+    Edit3->setText(FromAnsi(shard));
+    Edit4->setText(FromAnsi(address));
 }
 
-void TForm2::Edit1Exit()
+void TForm2::SetAddressEnabled(bool enabled)
 {
-    Current().account = ToAnsi(Edit1->text());
+    Edit4->setEnabled(enabled);
 }
 
-void TForm2::Edit2Change()
+void TForm2::Tell(const std::string& message)
 {
-    if (!filling_)
-        Current().client = ToAnsi(Edit2->text());
+    QMessageBox::information(this, windowTitle(), FromAnsi(message));
 }
 
-void TForm2::Edit3Change()
-{
-    if (filling_)
-        return;
-    Current().shard = ToAnsi(Edit3->text());
-    SetGridShard(currentRow_);
-}
-
-void TForm2::Edit4Change()
-{
-    if (!filling_)
-        Current().ip = ToAnsi(Edit4->text());
-}
-
-// A password holding a byte whose stored form the settings file cannot hold is not stored:
-// the row keeps its former password, and the user is told.
-bool TForm2::Edit5Exit()
-{
-    const std::string password = ToAnsi(Edit5->text());
-    if (FindUnstorablePasswordChar(password)) {
-        passwordRefused_ = true;
-        return false;
-    }
-    passwordRefused_ = false;
-    Current().password = ScramblePassword(password);
-    return true;
-}
-
-void TForm2::RefusePassword()
+void TForm2::RefusePassword(const std::string& message)
 {
     refusalShown_ = true;
-    const std::string password = ToAnsi(Edit5->text());
-    const auto pos = FindUnstorablePasswordChar(password);
-    const QString ch = pos ? FromAnsi(password.substr(*pos, 1)) : QString();
-    QMessageBox::warning(this, windowTitle(),
-                         QString("The password cannot be stored: the character \"%1\" (code %2) "
-                                 "cannot be kept in ostv.ini. Please choose a password without it.")
-                             .arg(ch)
-                             .arg(pos ? static_cast<unsigned char>(password[*pos]) : 0));
+    QMessageBox::warning(this, windowTitle(), FromAnsi(message));
     Edit5->setFocus(Qt::OtherFocusReason);
     Edit5->selectAll();
 }
 
+// The user's actions, forwarded.
+
+void TForm2::StringGrid1SelectCell(int row)
+{
+    if (!LeaveFields()) {
+        SelectRow(presenter_.CurrentRow());
+        return;
+    }
+    presenter_.SelectRow(row);
+}
+
+void TForm2::Edit1Exit()
+{
+    presenter_.AccountLeft(ToAnsi(Edit1->text()));
+}
+
+void TForm2::Edit2Change()
+{
+    presenter_.ClientChanged(ToAnsi(Edit2->text()));
+}
+
+void TForm2::Edit3Change()
+{
+    presenter_.ShardChanged(ToAnsi(Edit3->text()));
+}
+
+void TForm2::Edit4Change()
+{
+    presenter_.AddressChanged(ToAnsi(Edit4->text()));
+}
+
+bool TForm2::Edit5Exit()
+{
+    return presenter_.PasswordLeft(ToAnsi(Edit5->text()));
+}
+
 // Fields stored on leaving them are stored before another control acts, also when that
-// control was reached without moving the focus (a keyboard shortcut). False when the
-// password could not be stored; the user has been told.
+// control was reached without moving the focus (a keyboard shortcut). False when a password
+// that cannot be stored stands; the user has been told.
 bool TForm2::LeaveFields()
 {
     if (Edit1->hasFocus())
@@ -391,11 +343,7 @@ bool TForm2::LeaveFields()
         ComboBox1Exit();
     else if (Edit5->hasFocus())
         Edit5Exit();
-    if (passwordRefused_) {
-        RefusePassword();
-        return false;
-    }
-    return true;
+    return presenter_.ConfirmLeave();
 }
 
 void TForm2::Button3Click()
@@ -403,133 +351,71 @@ void TForm2::Button3Click()
     if (!LeaveFields())
         return;
     const QString start = QFileInfo(Edit2->text()).path();
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QString(), start, "Executable (*.exe)");
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, "Executable (*.exe)");
     if (chosen.isEmpty())
         return;
     if (FindUnencodable(chosen) >= 0) {
-        QMessageBox::warning(this, windowTitle(),
-                             "The path of this program holds characters that ostv.ini cannot "
-                             "hold. Please choose a program whose path has none of them.");
+        Tell(ConfigurationPresenter::UnstorableClientPathText());
         return;
     }
     Edit2->setText(chosen);
-    Current().client = ToAnsi(chosen);
+    presenter_.ClientChosen(ToAnsi(chosen));
 }
 
 void TForm2::ComboBox1Enter()
 {
-    const QString text = ComboBox1->currentText();
-    FillPatchSetList();
-    ComboBox1->setEditText(text);
-}
-
-void TForm2::LoadFromPatchSet(const std::string& name)
-{
-    Edit4->setEnabled(false);
-    const IniFile patchSet = OpenPatchSet(form1_.AppDir(), name);
-    Edit3->setText(FromAnsi(patchSet.ReadString(kCustomSection, "ShardName", "")));
-    Edit4->setText(FromAnsi(patchSet.ReadString(kCustomSection, "IP", "")));
+    presenter_.PatchSetEntered();
 }
 
 void TForm2::ComboBox1Change()
 {
-    const std::string name = ToAnsi(ComboBox1->currentText());
-    Current().patch = name;
-    if (name != kOsiPatchSet)
-        LoadFromPatchSet(name);
-    else
-        Edit4->setEnabled(true);
+    presenter_.PatchSetChanged(ToAnsi(ComboBox1->currentText()));
 }
 
 void TForm2::ComboBox1Exit()
 {
-    if (ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        ComboBox1->setEditText(kOsiPatchSet);
-    const std::string name = ToAnsi(ComboBox1->currentText());
-    Current().patch = name;
-    if (name == kOsiPatchSet) {
-        Edit4->setEnabled(true);
-        return;
-    }
-    LoadFromPatchSet(name);
+    presenter_.PatchSetLeft(ToAnsi(ComboBox1->currentText()));
 }
 
 void TForm2::Button1Click()
 {
     Guarded(this, [&] {
-        if (!LeaveFields())
-            return;
-        if (static_cast<int>(rows_.size()) >= kMaxRows) {
-            QMessageBox::information(
-                this, windowTitle(),
-                QString("There can be no more than %1 profiles: the main window has a button "
-                        "for %1 profiles only.").arg(kMaxRows));
-            return;
-        }
-        Profile row;
-        row.patch = kOsiPatchSet;
-        rows_.push_back(row);
-        EmptyFields();
-        currentRow_ = static_cast<int>(rows_.size()) - 1;
-        selecting_ = true;
-        StringGrid1->setRowCount(static_cast<int>(rows_.size()));
-        selecting_ = false;
-        SetGridShard(currentRow_);
-        SelectGridRow(currentRow_);
+        if (LeaveFields())
+            presenter_.New();
     });
 }
 
 void TForm2::Button2Click()
 {
     Guarded(this, [&] {
-        if (!LeaveFields())
-            return;
-        if (rows_.size() == 1) {
-            rows_[0] = Profile{};
-            rows_[0].patch = kOsiPatchSet;
-            EmptyFields();
-            SetGridShard(0);
-            return;
-        }
-        rows_.erase(rows_.begin() + currentRow_);
-        selecting_ = true;
-        StringGrid1->removeRow(currentRow_);
-        selecting_ = false;
-        currentRow_ = std::min(currentRow_, static_cast<int>(rows_.size()) - 1);
-        SelectGridRow(currentRow_);
-        ShowRow(currentRow_);
+        if (LeaveFields())
+            presenter_.Remove();
     });
 }
 
 void TForm2::Button6Click()
 {
-    if (!LeaveFields() || !form3_)
-        return;
-    Guarded(this, [&] { form3_->exec(); });
+    if (LeaveFields())
+        emit connectionRequested();
 }
 
 void TForm2::Button7Click()
 {
-    if (!LeaveFields() || !form4_)
-        return;
-    Guarded(this, [&] { form4_->exec(); });
+    if (LeaveFields())
+        emit repairRequested();
 }
 
 void TForm2::Button4Click()
 {
     Guarded(this, [&] {
-        if (!LeaveFields())
-            return;
-        WriteProfiles(form1_.Settings(), rows_);
-        form1_.RebuildProfileButtons();
-        accept();
+        if (LeaveFields() && presenter_.Ok())
+            accept();
     });
 }
 
 void TForm2::Button5Click()
 {
-    passwordRefused_ = false;
+    presenter_.Cancel();
     reject();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// TForm2, the configuration dialog: the profiles in an in-memory table, written at OK.
+// TForm2, the configuration dialog: a view over the configuration presenter, which keeps the
+// profiles in an in-memory table and writes them at OK.
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -9,23 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "settings/Profiles.h"
+#include "langpack/TextSource.h"
+#include "presenters/ConfigurationPresenter.h"
 
 namespace ostv::ui {
 
-class TForm1;
-class TForm3;
-class TForm4;
-
-class TForm2 : public QDialog {
+class TForm2 : public QDialog, private ConfigurationView {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1& form1);
-    void SetDialogs(TForm3* form3, TForm4* form4);
+    TForm2(IniFile& settings, const GameDirectory& dir, const TextSource& texts, QWidget* parent = nullptr);
 
     // The table behind the fields; the password column holds the stored (scrambled) form.
-    const std::vector<Profile>& Rows() const { return rows_; }
-    int CurrentRow() const { return currentRow_; }
+    const std::vector<Profile>& Rows() const { return presenter_.Rows(); }
+    int CurrentRow() const { return presenter_.CurrentRow(); }
 
     QTableWidget* StringGrid1;
     QGroupBox* GroupBox1;
@@ -47,6 +44,12 @@ public:
     QPushButton* Button6;
     QPushButton* Button5;
     QPushButton* Button4;
+
+signals:
+    // OK wrote the profiles.
+    void profilesSaved();
+    void connectionRequested();
+    void repairRequested();
 
 public slots:
     void FormActivate();
@@ -72,25 +75,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QGroupBox* MakeBox(int top);
-    void FillPatchSetList();
-    void ShowRow(int row);
-    void EmptyFields();
-    void SelectGridRow(int row);
-    void SetGridShard(int row);
-    void LoadFromPatchSet(const std::string& name);
-    bool LeaveFields();
-    void RefusePassword();
-    Profile& Current() { return rows_.at(static_cast<std::size_t>(currentRow_)); }
+    // ConfigurationView
+    void ShowPatchSetChoices(const std::vector<std::string>& names) override;
+    void ShowRows(const std::vector<std::string>& shards) override;
+    void ShowRowShard(int row, const std::string& shard) override;
+    void SelectRow(int row) override;
+    void ShowFields(const ProfileFields& fields) override;
+    void ShowPatchSet(const std::string& name) override;
+    void ShowShardAndAddress(const std::string& shard, const std::string& address) override;
+    void SetAddressEnabled(bool enabled) override;
+    void Tell(const std::string& message) override;
+    void RefusePassword(const std::string& message) override;
 
-    TForm1& form1_;
-    TForm3* form3_ = nullptr;
-    TForm4* form4_ = nullptr;
-    std::vector<Profile> rows_;
-    int currentRow_ = 0;
-    bool filling_ = false;          // New and Remove empty the fields without touching a row
-    bool selecting_ = false;        // the grid's selection moved by the program
-    bool passwordRefused_ = false;  // the password field holds a password that was not stored
+    QGroupBox* MakeBox(int top);
+    bool LeaveFields();
+
+    const TextSource& texts_;
+    ConfigurationPresenter presenter_;
+    bool selecting_ = false;     // the grid's selection moved by the program
     bool refusalShown_ = false;
 };
 

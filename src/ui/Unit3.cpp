@@ -3,7 +3,6 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
@@ -13,7 +12,7 @@ namespace ostv::ui {
 TForm3::TForm3(IniFile& settings, const TextSource& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      settings_(settings),
+      presenter_(settings),
       texts_(texts)
 {
     setObjectName("Form3");
@@ -97,26 +96,25 @@ void TForm3::FormActivate()
         Label2->move(304, 42);
         Button1->setText(text("ConnectionForm_OKButtonCaption"));
     });
-    Guarded(this, [&] { CheckBox1->setChecked(settings_.ReadBool(kConnectionSection, "UseProxy", false)); });
-    Guarded(this, [&] { Edit1->setText(FromAnsi(settings_.ReadString(kConnectionSection, "Proxy", ""))); });
-    Guarded(this, [&] {
-        Edit2->setText(QString::number(settings_.ReadInteger(kConnectionSection, "Port", 0)));
-    });
+    const ConnectionSettings shown = presenter_.Load();
+    Guarded(this, [&] { CheckBox1->setChecked(shown.useProxy); });
+    Guarded(this, [&] { Edit1->setText(FromAnsi(shown.proxy)); });
+    Guarded(this, [&] { Edit2->setText(QString::number(shown.port)); });
 }
 
 void TForm3::CheckBox1Click()
 {
-    settings_.WriteBool(kConnectionSection, "UseProxy", CheckBox1->isChecked());
+    presenter_.UseProxyChanged(CheckBox1->isChecked());
 }
 
 void TForm3::Edit1Change()
 {
-    settings_.WriteString(kConnectionSection, "Proxy", ToAnsi(Edit1->text()));
+    presenter_.ProxyChanged(ToAnsi(Edit1->text()));
 }
 
 void TForm3::Edit2Change()
 {
-    settings_.WriteString(kConnectionSection, "Port", ToAnsi(Edit2->text()));
+    presenter_.PortChanged(ToAnsi(Edit2->text()));
 }
 
 void TForm3::Button1Click()

@@ -1,6 +1,6 @@
 #pragma once
 // TForm3, the connection dialog: the proxy settings of the auto-update, stored at every
-// change.
+// change by its presenter.
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "langpack/TextSource.h"
-#include "settings/IniFile.h"
+#include "presenters/ConnectionPresenter.h"
 
 namespace ostv::ui {
 
@@ -37,7 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    IniFile& settings_;
+    ConnectionPresenter presenter_;
     const TextSource& texts_;
 };
 

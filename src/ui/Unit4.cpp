@@ -2,8 +2,6 @@
 
 #include <QShowEvent>
 
-#include "patch/Repair.h"
-#include "settings/Profiles.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
@@ -26,11 +24,9 @@ private:
 
 }  // namespace
 
-TForm4::TForm4(std::string appDir, IniFile& settings, const TextSource& texts, QWidget* parent)
+TForm4::TForm4(const GameDirectory& dir, IniFile& settings, const TextSource& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      appDir_(std::move(appDir)),
-      settings_(settings),
       texts_(texts)
 {
     setObjectName("Form4");
@@ -52,7 +48,7 @@ TForm4::TForm4(std::string appDir, IniFile& settings, const TextSource& texts, Q
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFocusPolicy(Qt::NoFocus);
     view_ = std::make_unique<MemoView>(*Memo1);
-    box_.SetView(view_.get());
+    presenter_ = std::make_unique<RepairPresenter>(dir, settings, texts, *view_);
     Button2 = new QPushButton("&Repair", this);
     Button2->setObjectName("Button2");
     Button2->setGeometry(360, 176, 75, 21);
@@ -78,11 +74,6 @@ void TForm4::showEvent(QShowEvent* event)
     }
 }
 
-void TForm4::Report(const char* name)
-{
-    box_.Add(texts_.Text(name));
-}
-
 void TForm4::FormActivate()
 {
     setWindowTitle("Ostrevan - " + FromAnsi(texts_.Text("RepairForm_TitleCaption")));
@@ -91,13 +82,13 @@ void TForm4::FormActivate()
     Button3->setText(FromAnsi(texts_.Text("RepairForm_OKButtonCaption")));
     FitCaption(Button2);
     FitCaption(Button3);
-    Edit1->setText(FromAnsi(settings_.ReadString(kCustomSection, "UOCDPath", "")));
-    Report("RepairForm_Message");
+    const std::string cdPath = presenter_->Open();
+    Edit1->setText(FromAnsi(cdPath));
 }
 
 void TForm4::Edit1Change()
 {
-    settings_.WriteString(kCustomSection, "UOCDPath", ToAnsi(Edit1->text()));
+    presenter_->CdPathChanged(ToAnsi(Edit1->text()));
 }
 
 void TForm4::Button2Click()
@@ -107,8 +98,7 @@ void TForm4::Button2Click()
         QPushButton* button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{Button2};
-    box_.Clear();
-    RepairBackups(appDir_, settings_, ToAnsi(Edit1->text()), Progress{box_, gauge_, texts_});
+    presenter_->Repair(ToAnsi(Edit1->text()));
 }
 
 void TForm4::Button3Click()

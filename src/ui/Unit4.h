@@ -9,10 +9,8 @@
 #include <string>
 
 #include "langpack/TextSource.h"
-#include "progress/Gauge.h"
-#include "progress/MessageList.h"
+#include "presenters/RepairPresenter.h"
 #include "progress/ProgressView.h"
-#include "settings/IniFile.h"
 #include "ui/MemoBox.h"
 
 namespace ostv::ui {
@@ -20,7 +18,7 @@ namespace ostv::ui {
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    TForm4(std::string appDir, IniFile& settings, const TextSource& texts, QWidget* parent = nullptr);
+    TForm4(const GameDirectory& dir, IniFile& settings, const TextSource& texts, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;
     QLineEdit* Edit1;
@@ -38,14 +36,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Report(const char* name);
-
-    std::string appDir_;
-    IniFile& settings_;
     const TextSource& texts_;
     std::unique_ptr<ProgressView> view_;
-    MessageList box_;
-    Gauge gauge_;
+    std::unique_ptr<RepairPresenter> presenter_;
 };
 
 }  // namespace ostv::ui

@@ -77,7 +77,7 @@ TEST_F(ClientDetectionTest, LaunchWithAClientOpenReportsOnlyThatAndTouchesNothin
     Launcher launcher(LaunchEnvironment{dir.Root(), settings, rec.progress, nullptr,
                                         [&] { return IsClientRunning(rec.progress); },
                                         [&](const std::string& p) { opened.push_back(p); }});
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::ClientRunning);
     EXPECT_EQ(rec.box.Lines(), std::vector<std::string>{"System_TheUOClientMustClosed"});
     EXPECT_EQ(dir.Read("login.cfg"), "LoginServer=old\r\n");
     EXPECT_TRUE(opened.empty());

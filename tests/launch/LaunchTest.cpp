@@ -94,7 +94,7 @@ TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
         Profile("<OSI>");
         clientWindows = windows;
         box.Add("line of the previous run");
-        EXPECT_TRUE(launcher.Run(0));
+        EXPECT_EQ(launcher.Run(0), LaunchResult::ClientRunning);
         EXPECT_EQ(Box(), Lines(static_cast<std::size_t>(windows), "System_TheUOClientMustClosed"));
         EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
         EXPECT_TRUE(opened.empty());
@@ -108,7 +108,7 @@ TEST_F(LaunchTest, OsiProfileUsesItsOwnAddressAndOpensNoPatchSetFile)
     // A file by that name must not be read: "<OSI>" has no patch set file.
     dir.Write("Patches/<OSI>.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n[Custom]\r\nIP=wrong\r\nPatchMap=1\r\n");
 #endif
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"), kFullTail}));
     EXPECT_EQ(updateCalls, 0);
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=profile.example,2593\r\n");
@@ -123,7 +123,7 @@ TEST_F(LaunchTest, OsiProfileRestoresAPatchedGroup)
     Profile("<OSI>", "PSMap=shardmap\r\n");
     dir.Write("map0.mul", "patched");
     dir.Write("Patches/Backup/map0.mul", "original");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_EQ(Box(), Join({{"Title_Patch", "", "Statics_Checking", "HomeStatics_Alreadyinstalled", "Map_Checking",
                             "Map_CopyFile", "Multi_Checking", "HomeMulti_Alreadyinstalled", "Verdata_Checking",
                             "HomeVerdata_Alreadyinstalled"},
@@ -136,7 +136,7 @@ TEST_F(LaunchTest, PatchSetAddressWinsOverTheProfilesOwn)
 {
     Profile("SHARD");
     dir.Write("Patches/shard.ini", "[Custom]\r\nShardName=Far Shard\r\nIP=patchset.example,2594\r\nVersion=v7\r\n");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_EQ(Box(), Join({{"Title_PatchPart1Far ShardTitle_PatchPart2v7Title_PatchPart3", ""},
                            AllInstalled("Far Shard"), kFullTail}));
     EXPECT_EQ(updateCalls, 0);
@@ -149,7 +149,7 @@ TEST_F(LaunchTest, MissingPatchSetFileWritesAnEmptyAddressAndRestores)
     Profile("GONE", "PSVerdata=old\r\n");
     dir.Write("verdata.mul", "patched");
     dir.Write("Patches/Backup/verdata.mul", "original");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     const Lines box = Box();
     ASSERT_GE(box.size(), 2u);
     EXPECT_EQ(box[0], "Title_PatchPart1Title_PatchPart2Title_PatchPart3");
@@ -184,7 +184,7 @@ TEST_F(LaunchTest, SwitchesDecideWhichFilesAreWrittenAndWhetherTheClientStarts)
         if (c.uo)
             dir.Write("uo.cfg", "");
         opened.clear();
-        EXPECT_TRUE(launcher.Run(0));
+        EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
         EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"), c.tail}));
         EXPECT_EQ(opened.size(), c.start ? 1u : 0u);
     }
@@ -197,7 +197,7 @@ TEST_F(LaunchTest, MissingClientProgramIsReportedAndNotStarted)
         SCOPED_TRACE(client);
         Profile("<OSI>");
         settings.WriteString("Clients", "Client#0Client", client);
-        EXPECT_TRUE(launcher.Run(0));
+        EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
         const Lines box = Box();
         ASSERT_GE(box.size(), 2u);
         EXPECT_EQ(Lines(box.end() - 2, box.end()), (Lines{"Patch_StatingClient", "Patch_ClientNotFound"}));
@@ -209,7 +209,7 @@ TEST_F(LaunchTest, ClientProgramIsFoundWithoutRegardToCase)
 {
     Profile("<OSI>");
     settings.WriteString("Clients", "Client#0Client", dir.Root() + "UO.EXE");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(EqualsNoCase(opened[0], dir.Root() + "uo.exe")) << opened[0];
     EXPECT_TRUE(fs::is_regular_file(opened[0]));  // the shell is given a name that exists
@@ -221,7 +221,7 @@ TEST_F(LaunchTest, FailedBackupKeepsTheClientFromStarting)
     dir.Write("Patches/SHARD.ini", "[Custom]\r\nShardName=S\r\nIP=x\r\nPatchStatics=1\r\nPSStatic=s1\r\n");
     dir.Write("statics0.mul", "wrong size");
     dir.Write("staidx0.mul", "index");
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::GroupFailed);
     const Lines box = Box();
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(box.front(), "Backup_Message001_Error002");
@@ -240,7 +240,7 @@ TEST_F(LaunchTest, FailedUpdateStopsBeforeTheHeading)
     dir.Write("map0.mul", "map");
     updateFails = true;
     duringUpdate = [this](IniFile&) { progress.Report("Autopatch_Feet"); };
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::UpdateFailed);
     EXPECT_EQ(updateCalls, 1);
     EXPECT_EQ(Box(), Lines{"Autopatch_Feet"});
     EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
@@ -257,7 +257,7 @@ TEST_F(LaunchTest, PatchSetKeysAreReadAsTheUpdateLeftThem)
         patchSet.WriteString("Custom", "IP", "after.example,2593");
         patchSet.WriteString("Custom", "ShardName", "New");
     };
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_EQ(updateCalls, 1);
     EXPECT_EQ(Box().front(), "Title_PatchPart1NewTitle_PatchPart2Title_PatchPart3");
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=after.example,2593\r\n");
@@ -272,9 +272,9 @@ TEST_F(LaunchTest, RunDuringATransferIsRefusedAndChangesNothing)
     duringUpdate = [&](IniFile&) {
         progress.Report("Autopatch_Checking");
         runningInside = launcher.Running();
-        nested = launcher.Run(0);
+        nested = launcher.Run(0) != LaunchResult::AlreadyRunning;
     };
-    EXPECT_TRUE(launcher.Run(0));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(nested);
     EXPECT_EQ(updateCalls, 1);
@@ -316,7 +316,7 @@ TEST_F(LaunchTest, PressOfAButtonInNoSlotOnlyClearsAndChecks)
     for (std::optional<int> index : {std::optional<int>(), std::optional<int>(30), std::optional<int>(-1)}) {
         box.Add("line of the previous run");
         const int checks = clientChecks;
-        EXPECT_TRUE(launcher.Run(index));
+        EXPECT_EQ(launcher.Run(index), LaunchResult::NoProfile);
         EXPECT_TRUE(Box().empty());
         EXPECT_EQ(clientChecks, checks + 1);
     }

@@ -29,7 +29,7 @@ class ConfigurationDialogTest : public QObject {
     {
         world.form1->FormActivate();
         world.form2->show();
-        QVERIFY(QTest::qWaitForWindowActive(world.form2.get()));
+        QVERIFY(QTest::qWaitForWindowActive(world.form2));
     }
 
     static void Type(QWidget* field, const QString& text)

@@ -136,7 +136,7 @@ private slots:
             QVERIFY(world.form1->LaunchRunning());
             world.form1->ProfileButtons.At(1)->click();
             QTimer::singleShot(200, [&] {
-                if (QApplication::activeModalWidget() == world.form2.get()) {
+                if (QApplication::activeModalWidget() == world.form2) {
                     dialogShown = true;
                     world.form2->reject();
                 }

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -10,13 +11,12 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
 {
     if (!settings.empty())
         dir.Write("ostv.ini", settings);
-    ui::MainWindowServices services;
+    ApplicationServices services;
     services.isClientRunning = [this](const Progress& progress) {
         for (int i = 0; i < clientWindows; ++i)
             progress.Report("System_TheUOClientMustClosed");
         return clientWindows > 0;
     };
-    services.giveWayToOtherInstance = [otherInstance] { return otherInstance; };
     services.runAutoUpdate = [this](const UpdateEnvironment& env, IniFile&) {
         env.pump();
         if (duringUpdate)
@@ -24,13 +24,14 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
         return true;  // as if unpacking failed: the run ends here
     };
     services.shellOpen = [this](const std::string& path) { opened.push_back(path); };
-    form1 = std::make_unique<ui::TForm1>(dir.Root(), texts, services);
-    form2 = std::make_unique<ui::TForm2>(*form1);
-    form3 = std::make_unique<ui::TForm3>(form1->Settings(), texts, form2.get());
-    form4 = std::make_unique<ui::TForm4>(form1->AppDir(), form1->Settings(), texts, form2.get());
-    form5 = std::make_unique<ui::TForm5>("https://example.org/", services.shellOpen, form1.get());
-    form1->SetDialogs(form2.get(), form5.get());
-    form2->SetDialogs(form3.get(), form4.get());
+    services.pump = [] { QCoreApplication::processEvents(); };
+    app = std::make_unique<Application>(dir.Root(), texts, services);
+    windows = std::make_unique<ui::Windows>(*app, "https://example.org/", [otherInstance] { return otherInstance; });
+    form1 = windows->form1.get();
+    form2 = windows->form2.get();
+    form3 = windows->form3.get();
+    form4 = windows->form4.get();
+    form5 = windows->form5.get();
 }
 
 std::string UiWorld::Setting(const char* section, const std::string& key) const

@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
+#include "app/Application.h"
+#include "ui/Windows.h"
 
 namespace ostv::test {
 
@@ -25,11 +22,13 @@ struct UiWorld {
     std::vector<std::string> opened;  // what went to the shell
     int clientWindows = 0;            // game client windows the check finds
     std::function<void()> duringUpdate;  // runs while the update transfer keeps the window live
-    std::unique_ptr<ui::TForm1> form1;
-    std::unique_ptr<ui::TForm2> form2;
-    std::unique_ptr<ui::TForm3> form3;
-    std::unique_ptr<ui::TForm4> form4;
-    std::unique_ptr<ui::TForm5> form5;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<ui::Windows> windows;
+    ui::TForm1* form1 = nullptr;
+    ui::TForm2* form2 = nullptr;
+    ui::TForm3* form3 = nullptr;
+    ui::TForm4* form4 = nullptr;
+    ui::TForm5* form5 = nullptr;
 
     std::string Setting(const char* section, const std::string& key) const;
     bool HasSetting(const char* section, const std::string& key) const;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a bare X server (no window manager): a generated game directory, a
 # profile button pressed with the mouse, the program left by its Exit button; then the data
-# files, login.cfg, uo.cfg and the state tags are checked. The main window's picture is kept
-# in WORKDIR/main-window.png.
+# files, login.cfg, uo.cfg and the state tags are checked, and the command line's launches
+# of the same profile, by number and by name, must leave the same files. The main window's
+# picture is kept in WORKDIR/main-window.png.
 # usage: end_to_end.sh OSTREVAN OSTV-MKCLIENT WORKDIR
 set -euo pipefail
 exe=$1 mkclient=$2 work=$3
@@ -20,6 +21,8 @@ printf 'AcctID=old\r\nAcctPassword=old\r\nWindowMode=on\r\n' >"$game/uo.cfg"
 printf '[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Account=player\r\nClient#0Client=uo.exe\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Sample shard\r\nClient#0IP=\r\nClient#0PW=nop\r\n' >"$game/ostv.ini"
 
 files=(staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul)
+cp -a "$game" "$work/by-number"
+cp -a "$game" "$work/by-name"
 declare -A before
 for f in "${files[@]}"; do before[$f]=$(sha256sum <"$game/$f"); done
 
@@ -92,5 +95,14 @@ for f in "${files[@]}"; do
   [ "$(sha256sum <"$game/Patches/Backup/$f")" = "${before[$f]}" ] || fail "backup of $f is not the original"
   [ "$(sha256sum <"$game/$f")" != "${before[$f]}" ] || fail "$f was not patched"
 done
-rm -rf "$game"  # some 200 MB; kept only when the run failed
+
+# The same launch from the command line, without a display, by number and by name.
+env -u DISPLAY "$exe" --game-dir "$work/by-number" --launch 0 >"$work/by-number.log" 2>&1 || fail "--launch 0: $(cat "$work/by-number.log")"
+env -u DISPLAY "$exe" --game-dir "$work/by-name" --launch "sample SHARD" >"$work/by-name.log" 2>&1 || fail "--launch by name: $(cat "$work/by-name.log")"
+for copy in by-number by-name; do
+  for f in "${files[@]}" "${files[@]/#/Patches/Backup/}" login.cfg uo.cfg ostv.ini; do
+    cmp -s "$game/$f" "$work/$copy/$f" || fail "$f differs after the command line's launch ($copy)"
+  done
+done
+rm -rf "$game" "$work/by-number" "$work/by-name"  # some 200 MB each; kept only when the run failed
 echo "end-to-end run passed; main window picture: $work/main-window.png"

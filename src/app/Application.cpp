@@ -1,0 +1,56 @@
+#include "app/Application.h"
+
+#include "launch/ClientDetection.h"
+#include "platform/Files.h"
+#include "platform/ShellOpen.h"
+
+namespace ostv {
+
+ApplicationServices SystemServices()
+{
+    ApplicationServices s;
+    s.isClientRunning = [](const Progress& progress) { return IsClientRunning(progress); };
+    s.shellOpen = [](const std::string& path) { ShellOpen(path); };
+#ifdef OSTV_HAVE_UPDATE
+    s.runAutoUpdate = [](const UpdateEnvironment& env, IniFile& patchSet) { return RunAutoUpdate(env, patchSet); };
+#endif
+    return s;
+}
+
+Application::Application(std::string gameDir, const TextSource& texts, ApplicationServices services)
+    : dir_(std::move(gameDir)),
+      settings_(dir_.SettingsFile()),
+      texts_(texts),
+      services_(std::move(services)),
+      progress_{box_, gauge_, texts_},
+      launcher_(LaunchEnvironment{
+          dir_.Root(), settings_, progress_,
+          [this](IniFile& patchSet) {
+              if (!services_.runAutoUpdate)
+                  return false;
+              return services_.runAutoUpdate(UpdateEnvironment{dir_.Root(), settings_, progress_, services_.pump},
+                                             patchSet);
+          },
+          [this] { return services_.isClientRunning && services_.isClientRunning(progress_); },
+          [this](const std::string& path) {
+              if (services_.shellOpen)
+                  services_.shellOpen(path);
+          }})
+{
+}
+
+bool Application::PrepareGameDirectory()
+{
+    if (!FileExists(dir_.ClientProgram())) {
+        progress_.Report("System_ProgramIsNotInTheUODirectory");
+        return false;
+    }
+    for (const std::string& folder : {dir_.PatchesFolder(), dir_.BackupFolder()})
+        if (!DirectoryExists(folder))
+            CreateDirectory(folder);
+    return true;
+}
+
+std::vector<Profile> Application::ButtonProfiles() const { return ReadUsableProfiles(settings_); }
+
+}  // namespace ostv

@@ -1,0 +1,91 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+
+#include "platform/Windows1252.h"
+
+namespace ostv {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size())
+                throw UsageError{"option " + a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--game-dir")
+            cl.gameDir = value();
+        else if (a == "--language")
+            cl.language = value();
+        else if (a == "--launch")
+            cl.launch = value();
+        else if (a == "--list")
+            cl.list = true;
+        else if (a == "--dry-run")
+            cl.dryRun = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else
+            throw UsageError{"unknown option " + a};
+    }
+    if (cl.dryRun && !cl.launch)
+        throw UsageError{"--dry-run goes with --launch"};
+    if (cl.list && cl.launch)
+        throw UsageError{"--list and --launch cannot be given together"};
+    return cl;
+}
+
+std::string UsageText()
+{
+    return "Usage: ostrevan [--game-dir DIR] [--language CODE]\n"
+           "       ostrevan [--game-dir DIR] --list\n"
+           "       ostrevan [--game-dir DIR] [--language CODE] --launch PROFILE [--dry-run]\n"
+           "\n"
+           "Prepares the Ultima Online game client for a profile's shard and starts it.\n"
+           "Without a command it opens the window.\n"
+           "\n"
+           "  --game-dir DIR    the game client's directory (default: the current directory)\n"
+           "  --language CODE   use the language pack lang/CODE/ beside the program\n"
+           "  --list            print the profiles: number, shard name and patch set, one per line\n"
+           "  --launch PROFILE  run the launch of a profile without a window; PROFILE is its number\n"
+           "                    as --list shows it or its shard name (letter case ignored)\n"
+           "  --dry-run         with --launch: print what the launch would do and change nothing\n"
+           "  --version         print the version\n"
+           "  --help            print this text\n"
+           "\n"
+           "Exit status of --launch: 0 when the launch ran to its end, 1 when it stopped early,\n"
+           "2 for a usage error.\n";
+}
+
+std::string VersionText() { return std::string("ostrevan ") + OSTV_VERSION + "\n"; }
+
+int SelectProfile(const std::vector<Profile>& profiles, const std::string& selectorUtf8)
+{
+    const bool number = !selectorUtf8.empty() && selectorUtf8.size() <= 9 &&
+                        std::all_of(selectorUtf8.begin(), selectorUtf8.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const int n = std::stoi(selectorUtf8);
+        if (n < static_cast<int>(profiles.size()))
+            return n;
+        throw UsageError{"there is no profile " + selectorUtf8};
+    }
+    const std::optional<std::string> name = Utf8ToCp1252(selectorUtf8);
+    std::vector<int> matches;
+    for (int n = 0; name && n < static_cast<int>(profiles.size()); ++n)
+        if (EqualsNoCaseCp1252(profiles[static_cast<std::size_t>(n)].shard, *name))
+            matches.push_back(n);
+    if (matches.empty())
+        throw UsageError{"there is no profile named \"" + selectorUtf8 + "\""};
+    if (matches.size() > 1)
+        throw UsageError{"the name \"" + selectorUtf8 + "\" belongs to more than one profile (" +
+                         std::to_string(matches[0]) + " and " + std::to_string(matches[1]) +
+                         "); give the number instead"};
+    return matches.front();
+}
+
+}  // namespace ostv

@@ -1,0 +1,97 @@
+#include "app/ConsoleFront.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/ConsoleOutput.h"
+#include "app/DryRunReport.h"
+#include "langpack/LangPack.h"
+#include "platform/Error.h"
+#include "platform/Windows1252.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace ostv {
+
+namespace {
+
+void PrintLine(std::FILE* f, const std::string& bytes)
+{
+    std::fputs(Cp1252ToUtf8(bytes).c_str(), f);
+    std::fputc('\n', f);
+}
+
+int List(const std::string& gameDir)
+{
+    const IniFile settings(GameDirectory(gameDir).SettingsFile());
+    const std::vector<Profile> profiles = ReadUsableProfiles(settings);
+    for (std::size_t n = 0; n < profiles.size(); ++n)
+        PrintLine(stdout, std::to_string(n) + "\t" + profiles[n].shard + "\t" + profiles[n].patch);
+    std::fflush(stdout);
+    return kExitDone;
+}
+
+int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& texts)
+{
+    ConsoleOutput out(stdout, stderr, isatty(fileno(stderr)) != 0);
+    Application app(gameDir, texts, SystemServices());
+    app.Box().SetView(&out);
+    app.ProgressGauge().SetView(&out);
+    const int n = SelectProfile(app.ButtonProfiles(), *cl.launch);
+
+    if (cl.dryRun) {
+        // A dry run writes nothing, but a client window stops it as it would the launch.
+        if (app.Services().isClientRunning(app.ProgressOutput()))
+            return kExitStopped;
+        out.Flush();
+        const LaunchPlan plan = app.PlanLaunch(n);
+        for (const std::string& line : DescribeLaunchPlan(plan, gameDir))
+            PrintLine(stdout, line);
+        std::fflush(stdout);
+        return plan.groupFails || !plan.missingConfigFiles.empty() ? kExitStopped : kExitDone;
+    }
+
+    try {
+        app.PrepareGameDirectory();
+        const LaunchResult result = app.Launch(n);
+        out.Flush();
+        return result == LaunchResult::Finished ? kExitDone : kExitStopped;
+    } catch (const std::exception& e) {
+        out.Flush();
+        PrintLine(stderr, ErrorBoxText(e.what()));
+        return kExitStopped;
+    }
+}
+
+}  // namespace
+
+int RunConsoleCommand(const CommandLine& cl, const std::string& gameDir, const std::string& langPack)
+{
+    try {
+        if (cl.list)
+            return List(gameDir);
+        std::unique_ptr<LangPack> texts;
+        try {
+            texts = LangPack::Load(langPack);
+        } catch (const std::exception& e) {
+            PrintLine(stderr, "ostrevan: " + ErrorBoxText(e.what()));
+            return kExitStopped;
+        }
+        return Launch(cl, gameDir, *texts);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "ostrevan: %s\n", e.message.c_str());
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        PrintLine(stderr, "ostrevan: " + ErrorBoxText(e.what()));
+        return kExitStopped;
+    }
+}
+
+}  // namespace ostv

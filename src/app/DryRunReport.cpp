@@ -1,0 +1,111 @@
+#include "app/DryRunReport.h"
+
+#include "patch/FileGroups.h"
+
+namespace ostv {
+
+namespace {
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+class Describer {
+public:
+    explicit Describer(const std::string& gameDir) : root_(gameDir) {}
+
+    std::string Rel(const std::string& path) const
+    {
+        return path.compare(0, root_.size(), root_) == 0 ? path.substr(root_.size()) : path;
+    }
+
+    std::string List(const std::vector<FileStep>& steps, std::string FileStep::*member) const
+    {
+        std::string out;
+        for (const FileStep& s : steps)
+            out += (out.empty() ? "" : ", ") + Rel(s.*member);
+        return out;
+    }
+
+private:
+    std::string root_;
+};
+
+std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Describer& d)
+{
+    const std::string name(group.name);
+    const std::string tags = " (state " + Quoted(g.currentTag) + " -> " + Quoted(g.tagAfter) + ")";
+    switch (g.action) {
+    case GroupAction::LeaveAsIs:
+        return name + ": left as it is (state " + Quoted(g.currentTag) + ")";
+    case GroupAction::Restore:
+        return name + ": restored from " + d.List(g.steps, &FileStep::source) + tags;
+    case GroupAction::Install:
+        break;
+    }
+    switch (g.install) {
+    case InstallKind::Merge:
+        return name + ": installed from " + d.List(g.steps, &FileStep::patch) + " applied to " +
+               d.List(g.steps, &FileStep::source) + tags;
+    case InstallKind::CopyBaseFiles:
+        return name + ": copied from the base files " + d.List(g.steps, &FileStep::source) + tags;
+    case InstallKind::Nothing:
+        break;
+    }
+    return name + ": the patch set has neither its patch files nor its base files; only the state is recorded" + tags;
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::string& gameDir)
+{
+    const Describer d(gameDir);
+    std::vector<std::string> out;
+    out.push_back("Dry run of profile " + std::to_string(plan.profileIndex) + " " + Quoted(plan.profile.shard) +
+                  ", patch set " + plan.profile.patch + ": nothing is written.");
+    if (plan.update)
+        out.push_back("Update: would check for updates at " + plan.updateAddress +
+                      " (not connected now; what follows is for the files as they are)");
+    else
+        out.push_back("Update: none");
+
+    if (plan.backups.empty())
+        out.push_back("Backup: nothing to save");
+    for (const BackupStep& b : plan.backups) {
+        if (b.sizeRefused)
+            out.push_back("Backup: " + std::string(b.file->dataFile) + " would be refused: its size is not one of the accepted sizes");
+        else
+            out.push_back("Backup: " + d.Rel(b.data) + " would be saved as " + d.Rel(b.backup));
+    }
+    for (const FileGroup& group : kFileGroups)
+        out.push_back(DescribeGroup(group, plan.groups[static_cast<std::size_t>(group.id)], d));
+
+    if (plan.groupFails) {
+        out.push_back("The launch would stop after the file groups: login.cfg and uo.cfg stay as they are and the "
+                      "client is not started.");
+        return out;
+    }
+    if (!plan.switches.writeLogin)
+        out.push_back("login.cfg: left as it is (WriteLogin=0)");
+    for (const std::string& line : plan.loginCfgLines)
+        out.push_back("login.cfg: " + line);
+    if (!plan.switches.writeConfig)
+        out.push_back("uo.cfg: left as it is (WriteConfig=0)");
+    for (const std::string& line : plan.uoCfgLines) {
+        // The stored password is only disguised, so it is not shown.
+        const bool password = line.rfind("AcctPassword=", 0) == 0;
+        out.push_back("uo.cfg: " + (password ? std::string("AcctPassword=(the stored password, not shown)") : line));
+    }
+    if (!plan.missingConfigFiles.empty()) {
+        for (const std::string& path : plan.missingConfigFiles)
+            out.push_back("The launch would end with the error \"Cannot open file " + path + ".\"");
+        return out;
+    }
+    if (!plan.switches.runClient)
+        out.push_back("Client: not started (RunClient=0)");
+    else if (plan.clientFound)
+        out.push_back("Client: would start " + plan.clientPath);
+    else
+        out.push_back("Client: not found: " + Quoted(plan.clientPath));
+    return out;
+}
+
+}  // namespace ostv

@@ -1,0 +1,31 @@
+#pragma once
+// What a launch would do, found without writing anything: the dry run's answer.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "patch/PatchState.h"
+#include "settings/Profiles.h"
+#include "settings/SettingsFile.h"
+
+namespace ostv {
+
+struct LaunchPlan {
+    int profileIndex = 0;
+    Profile profile;
+    bool osi = false;
+    bool update = false;             // the update would run first; the plan is of the files as they are
+    std::string updateAddress;
+    std::vector<BackupStep> backups;
+    std::array<GroupPlan, 4> groups; // by GroupId
+    bool groupFails = false;         // a backup would be refused: the run would stop after the groups
+    LaunchSwitches switches;
+    std::vector<std::string> loginCfgLines;
+    std::vector<std::string> uoCfgLines;
+    // A configuration file the launch must rewrite but cannot open: it would end with an error.
+    std::vector<std::string> missingConfigFiles;
+    std::string clientPath;
+    bool clientFound = false;
+};
+
+}  // namespace ostv

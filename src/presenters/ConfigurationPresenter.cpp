@@ -1,0 +1,208 @@
+#include "presenters/ConfigurationPresenter.h"
+
+#include <algorithm>
+
+#include "settings/PatchSet.h"
+#include "settings/Password.h"
+#include "patch/PatchSetInfo.h"
+
+namespace ostv {
+
+namespace {
+
+Profile EmptyRow()
+{
+    Profile row;
+    row.patch = kOsiPatchSet;
+    return row;
+}
+
+}  // namespace
+
+ConfigurationPresenter::ConfigurationPresenter(IniFile& settings, GameDirectory dir, ConfigurationView& view,
+                                               std::function<void()> profilesSaved)
+    : settings_(settings), dir_(std::move(dir)), view_(view), profilesSaved_(std::move(profilesSaved))
+{
+    rows_.push_back(EmptyRow());
+}
+
+std::string ConfigurationPresenter::TooManyProfilesText()
+{
+    return "There can be no more than " + std::to_string(kMaxProfiles) + " profiles: the main window has a button for " +
+           std::to_string(kMaxProfiles) + " profiles only.";
+}
+
+std::string ConfigurationPresenter::UnstorableClientPathText()
+{
+    return "The path of this program holds characters that ostv.ini cannot hold. Please choose a program whose "
+           "path has none of them.";
+}
+
+std::string ConfigurationPresenter::UnstorablePasswordText(const std::string& plain)
+{
+    const auto pos = FindUnstorablePasswordChar(plain);
+    const std::string ch = pos ? plain.substr(*pos, 1) : std::string();
+    const int code = pos ? static_cast<unsigned char>(plain[*pos]) : 0;
+    return "The password cannot be stored: the character \"" + ch + "\" (code " + std::to_string(code) +
+           ") cannot be kept in ostv.ini. Please choose a password without it.";
+}
+
+void ConfigurationPresenter::Open()
+{
+    FillPatchSetList();
+    // Row 0 is there even with no profile in the file.
+    rows_ = ReadProfiles(settings_);
+    if (rows_.empty())
+        rows_.push_back(ReadProfile(settings_, 0, kOsiPatchSet));
+    refusedPassword_.clear();
+    view_.ShowRows(Shards());
+    current_ = 0;
+    view_.SelectRow(0);
+    ShowCurrent();
+}
+
+std::vector<std::string> ConfigurationPresenter::Shards() const
+{
+    std::vector<std::string> shards;
+    for (const Profile& p : rows_)
+        shards.push_back(p.shard);
+    return shards;
+}
+
+void ConfigurationPresenter::FillPatchSetList()
+{
+    patchSets_ = ListPatchSetNames(dir_);
+    patchSets_.push_back(kOsiPatchSet);
+    std::sort(patchSets_.begin(), patchSets_.end());
+    patchSets_.erase(std::unique(patchSets_.begin(), patchSets_.end()), patchSets_.end());
+    view_.ShowPatchSetChoices(patchSets_);
+}
+
+// The fields from the current row; their change reports write the same values back.
+void ConfigurationPresenter::ShowCurrent()
+{
+    const Profile row = Current();
+    refusedPassword_.clear();
+    view_.ShowFields({row.account, row.client, row.patch, row.shard, row.ip, UnscramblePassword(row.password)});
+}
+
+void ConfigurationPresenter::ShowEmpty()
+{
+    refusedPassword_.clear();
+    view_.ShowFields({{}, {}, kOsiPatchSet, {}, {}, {}});
+}
+
+void ConfigurationPresenter::SelectRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return;
+    if (!ConfirmLeave()) {
+        view_.SelectRow(current_);
+        return;
+    }
+    current_ = row;
+    ShowCurrent();
+}
+
+void ConfigurationPresenter::AccountLeft(const std::string& text) { Current().account = text; }
+void ConfigurationPresenter::ClientChanged(const std::string& text) { Current().client = text; }
+void ConfigurationPresenter::AddressChanged(const std::string& text) { Current().ip = text; }
+
+void ConfigurationPresenter::ShardChanged(const std::string& text)
+{
+    Current().shard = text;
+    view_.ShowRowShard(current_, text);
+}
+
+bool ConfigurationPresenter::PasswordLeft(const std::string& plain)
+{
+    if (FindUnstorablePasswordChar(plain)) {
+        refusedPassword_ = plain;
+        return false;
+    }
+    refusedPassword_.clear();
+    Current().password = ScramblePassword(plain);
+    return true;
+}
+
+bool ConfigurationPresenter::ConfirmLeave()
+{
+    if (refusedPassword_.empty())
+        return true;
+    view_.RefusePassword(UnstorablePasswordText(refusedPassword_));
+    return false;
+}
+
+void ConfigurationPresenter::PatchSetEntered() { FillPatchSetList(); }
+
+void ConfigurationPresenter::LoadFromPatchSet(const std::string& name)
+{
+    view_.SetAddressEnabled(false);
+    const PatchSetInfo info = ReadPatchSetInfo(OpenPatchSet(dir_, name));
+    view_.ShowShardAndAddress(info.shardName, info.serverAddress);
+}
+
+void ConfigurationPresenter::PatchSetChanged(const std::string& name)
+{
+    Current().patch = name;
+    if (IsOsiPatchSet(name))
+        view_.SetAddressEnabled(true);
+    else
+        LoadFromPatchSet(name);
+}
+
+void ConfigurationPresenter::PatchSetLeft(const std::string& text)
+{
+    std::string name = text;
+    if (std::find(patchSets_.begin(), patchSets_.end(), name) == patchSets_.end()) {
+        name = kOsiPatchSet;
+        view_.ShowPatchSet(name);
+    }
+    PatchSetChanged(name);
+}
+
+void ConfigurationPresenter::ClientChosen(const std::string& path) { Current().client = path; }
+
+void ConfigurationPresenter::New()
+{
+    if (!ConfirmLeave())
+        return;
+    if (static_cast<int>(rows_.size()) >= kMaxProfiles) {
+        view_.Tell(TooManyProfilesText());
+        return;
+    }
+    rows_.push_back(EmptyRow());
+    current_ = static_cast<int>(rows_.size()) - 1;
+    view_.ShowRows(Shards());
+    view_.SelectRow(current_);
+    ShowEmpty();
+}
+
+void ConfigurationPresenter::Remove()
+{
+    if (!ConfirmLeave())
+        return;
+    if (rows_.size() == 1) {
+        rows_[0] = EmptyRow();
+        ShowEmpty();
+        view_.ShowRowShard(0, {});
+        return;
+    }
+    rows_.erase(rows_.begin() + current_);
+    current_ = std::min(current_, static_cast<int>(rows_.size()) - 1);
+    view_.ShowRows(Shards());
+    view_.SelectRow(current_);
+    ShowCurrent();
+}
+
+bool ConfigurationPresenter::Ok()
+{
+    if (!ConfirmLeave())
+        return false;
+    WriteProfiles(settings_, rows_);
+    if (profilesSaved_)
+        profilesSaved_();
+    return true;
+}
+
+}  // namespace ostv

@@ -1,0 +1,38 @@
+#include "settings/GameDirectory.h"
+
+#include "platform/Paths.h"
+
+namespace ostv {
+
+namespace {
+
+constexpr std::string_view kPatches = "Patches";
+constexpr std::string_view kBackup = "Patches\\Backup";
+
+std::string Concat(std::string_view a, std::string_view b, std::string_view c = {})
+{
+    std::string s(a);
+    s.append(b);
+    s.append(c);
+    return s;
+}
+
+}  // namespace
+
+std::string GameDirectory::File(std::string_view rel) const { return JoinPath(root_, rel); }
+std::string GameDirectory::PatchesFolder() const { return File(kPatches); }
+std::string GameDirectory::BackupFolder() const { return File(kBackup); }
+std::string GameDirectory::InPatches(std::string_view fileName) const { return File(Concat(kPatches, "\\", fileName)); }
+std::string GameDirectory::BackupCopy(std::string_view dataFile) const { return File(Concat(kBackup, "\\", dataFile)); }
+
+std::string GameDirectory::PatchSetFile(std::string_view name) const
+{
+    return InPatches(Concat(name, ".ini"));
+}
+
+std::string GameDirectory::PatchSetPart(std::string_view name, std::string_view suffix) const
+{
+    return InPatches(Concat(name, suffix));
+}
+
+}  // namespace ostv

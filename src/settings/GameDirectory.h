@@ -1,0 +1,39 @@
+#pragma once
+// The game directory and the paths of the program's own files in it, formed in one place:
+// the settings file, Patches, Patches\Backup and the files of a patch set.
+#include <string>
+#include <string_view>
+
+namespace ostv {
+
+inline constexpr const char* kSettingsFileName = "ostv.ini";
+inline constexpr const char* kClientProgramName = "uo.exe";
+
+class GameDirectory {
+public:
+    // `root` ends in a separator (ApplicationDirectory() gives it so); a root path converts.
+    GameDirectory(std::string root) : root_(std::move(root)) {}
+
+    const std::string& Root() const { return root_; }
+
+    // root + rel, for the client's own files ("map0.mul", "login.cfg").
+    std::string File(std::string_view rel) const;
+    std::string SettingsFile() const { return File(kSettingsFileName); }
+    std::string ClientProgram() const { return File(kClientProgramName); }
+
+    std::string PatchesFolder() const;
+    std::string BackupFolder() const;
+    // Patches\<fileName>: the update's information file and archives.
+    std::string InPatches(std::string_view fileName) const;
+    // Patches\Backup\<dataFile>: the saved original of a data file.
+    std::string BackupCopy(std::string_view dataFile) const;
+    // Patches\<name>.ini
+    std::string PatchSetFile(std::string_view name) const;
+    // Patches\<name><suffix>, e.g. suffix "_map0.pch".
+    std::string PatchSetPart(std::string_view name, std::string_view suffix) const;
+
+private:
+    std::string root_;
+};
+
+}  // namespace ostv

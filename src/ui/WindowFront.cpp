@@ -1,0 +1,68 @@
+#include "app/WindowFront.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <memory>
+
+#include "app/Application.h"
+#include "langpack/LangPack.h"
+#include "launch/ClientDetection.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/Error.h"
+#include "ui/Codec.h"
+#include "ui/FormStyle.h"
+#include "ui/Windows.h"
+
+namespace ostv {
+
+using namespace ui;
+
+int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std::string& langPack)
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setFont(FormFont());
+
+    // Without the language pack there is nothing to say to the user in their language.
+    std::unique_ptr<LangPack> texts;
+    try {
+        texts = LangPack::Load(langPack);
+    } catch (const std::exception& e) {
+        const std::string text = ErrorBoxText(e.what());
+        std::fprintf(stderr, "ostrevan: %s\n", text.c_str());
+        QMessageBox::critical(nullptr, kApplicationTitle, FromAnsi(text));
+        return 1;
+    }
+
+    std::unique_ptr<ApplicationWindow> appWindow = ApplicationWindow::Create(kApplicationTitle);
+    const std::uint64_t ownHandle = appWindow->Handle();
+
+    ApplicationServices services = SystemServices();
+    services.pump = [] { QCoreApplication::processEvents(); };
+    Application app(gameDir, *texts, services);
+    Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
+
+    // Another instance asking this one to come to the front.
+    auto bringToFront = [&] {
+        if (appWindow->TakeActivationRequests()) {
+            QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : windows.form1.get();
+            top->show();
+            top->raise();
+            top->activateWindow();
+        }
+    };
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (appWindow->EventFd() >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(appWindow->EventFd(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, bringToFront);
+    }
+    appWindow->SetActivationHandler(bringToFront);
+
+    windows.form1->show();
+    return QApplication::exec();
+}
+
+}  // namespace ostv

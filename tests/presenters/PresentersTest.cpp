@@ -1,0 +1,249 @@
+// The dialogs' rules without any widget: a fake window that, like the real one, reports the
+// client, shard and address fields back when the presenter sets them.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "launch/Launch.h"
+#include "platform/GameDirectoryLock.h"
+#include "presenters/ConfigurationPresenter.h"
+#include "presenters/ConnectionPresenter.h"
+#include "presenters/RepairPresenter.h"
+#include "settings/Password.h"
+
+namespace ostv {
+namespace {
+
+class FakeWindow : public ConfigurationView {
+public:
+    ConfigurationPresenter* presenter = nullptr;
+    std::vector<std::string> choices;
+    std::vector<std::string> grid;
+    int selected = -1;
+    ProfileFields fields;
+    bool addressEnabled = true;
+    std::vector<std::string> told;
+    std::vector<std::string> refusals;
+
+    void ShowPatchSetChoices(const std::vector<std::string>& names) override { choices = names; }
+    void ShowRows(const std::vector<std::string>& shards) override { grid = shards; }
+    void ShowRowShard(int row, const std::string& shard) override { grid.at(static_cast<std::size_t>(row)) = shard; }
+    void SelectRow(int row) override { selected = row; }
+    void ShowFields(const ProfileFields& f) override
+    {
+        fields = f;
+        presenter->ClientChanged(f.client);
+        presenter->ShardChanged(f.shard);
+        presenter->AddressChanged(f.address);
+    }
+    void ShowPatchSet(const std::string& name) override { fields.patch = name; }
+    void ShowShardAndAddress(const std::string& shard, const std::string& address) override
+    {
+        fields.shard = shard;
+        fields.address = address;
+        presenter->ShardChanged(shard);
+        presenter->AddressChanged(address);
+    }
+    void SetAddressEnabled(bool enabled) override { addressEnabled = enabled; }
+    void Tell(const std::string& message) override { told.push_back(message); }
+    void RefusePassword(const std::string& message) override { refusals.push_back(message); }
+};
+
+std::string ProfilesIni(const std::vector<std::string>& shards)
+{
+    std::string s = "[Clients]\r\n";
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        const std::string n = std::to_string(i);
+        s += "Client#" + n + "Account=acc" + n + "\r\nClient#" + n + "Patch=<OSI>\r\nClient#" + n + "Shard=" +
+             shards[i] + "\r\nClient#" + n + "PW=" + ScramblePassword("pw" + n) + "\r\n";
+    }
+    return s;
+}
+
+struct Dialog {
+    explicit Dialog(const std::string& ini = "")
+    {
+        if (!ini.empty())
+            dir.Write("ostv.ini", ini);
+        window.presenter = &presenter;
+        presenter.Open();
+    }
+    std::vector<Profile> Stored() const { return ReadProfiles(settings); }
+
+    test::TempDir dir;
+    IniFile settings{dir.Root() + "ostv.ini"};
+    FakeWindow window;
+    int saved = 0;
+    ConfigurationPresenter presenter{settings, dir.Root(), window, [this] { ++saved; }};
+};
+
+TEST(ConfigurationPresenter, NoProfilesGiveOneOsiRowAndOkStoresNothing)
+{
+    Dialog d;
+    EXPECT_EQ(d.window.grid, std::vector<std::string>{""});
+    EXPECT_EQ(d.window.fields.patch, "<OSI>");
+    EXPECT_EQ(d.window.choices, std::vector<std::string>{"<OSI>"});
+    EXPECT_TRUE(d.presenter.Ok());
+    EXPECT_EQ(d.saved, 1);
+    EXPECT_TRUE(d.Stored().empty());
+}
+
+TEST(ConfigurationPresenter, NewAndRemoveKeepTheOtherRows)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> shards;
+        int select;
+        bool remove;  // else New, then a shard name typed
+        std::vector<std::string> stored;
+        int currentAfter;
+    };
+    const Case cases[] = {
+        {"remove the middle row", {"A", "B", "C"}, 1, true, {"A", "C"}, 1},
+        {"remove the last row", {"A", "B"}, 1, true, {"A"}, 0},
+        {"remove the only row", {"A"}, 0, true, {}, 0},
+        {"new row after the selected one's edits", {"A", "B"}, 0, false, {"A", "B", "N"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d(ProfilesIni(c.shards));
+        d.presenter.SelectRow(c.select);
+        if (c.remove) {
+            d.presenter.Remove();
+        } else {
+            d.presenter.New();
+            EXPECT_EQ(d.window.fields.patch, "<OSI>");
+            d.presenter.ShardChanged("N");
+        }
+        EXPECT_EQ(d.presenter.CurrentRow(), c.currentAfter);
+        EXPECT_EQ(d.window.selected, c.currentAfter);
+        ASSERT_TRUE(d.presenter.Ok());
+        std::vector<std::string> stored;
+        for (const Profile& p : d.Stored())
+            stored.push_back(p.shard);
+        EXPECT_EQ(stored, c.stored);
+        // The rows kept theirs: account and password went with the shard name.
+        for (const Profile& p : d.Stored()) {
+            if (p.shard != "N") {
+                EXPECT_EQ(UnscramblePassword(p.password), "pw" + p.account.substr(3));
+            }
+        }
+    }
+}
+
+TEST(ConfigurationPresenter, NewIsRefusedAtThirtyRows)
+{
+    std::vector<std::string> shards;
+    for (int i = 0; i < 30; ++i)
+        shards.push_back("S" + std::to_string(i));
+    Dialog d(ProfilesIni(shards));
+    d.presenter.New();
+    EXPECT_EQ(d.presenter.Rows().size(), 30u);
+    EXPECT_EQ(d.window.told, std::vector<std::string>{ConfigurationPresenter::TooManyProfilesText()});
+}
+
+TEST(ConfigurationPresenter, PatchSetChoiceFillsInAndLocksTheAddress)
+{
+    Dialog d;
+    d.dir.Write("Patches/forest.ini", "[Custom]\r\nShardname=Forest\r\nIP=forest.example,2593\r\n");
+    d.presenter.PatchSetEntered();
+    EXPECT_EQ(d.window.choices, (std::vector<std::string>{"<OSI>", "FOREST"}));
+
+    d.presenter.AddressChanged("typed,1");
+    d.presenter.PatchSetChanged("FOREST");
+    EXPECT_FALSE(d.window.addressEnabled);
+    EXPECT_EQ(d.presenter.Rows()[0].shard, "Forest");
+    EXPECT_EQ(d.presenter.Rows()[0].ip, "forest.example,2593");
+    EXPECT_EQ(d.window.grid[0], "Forest");
+
+    d.presenter.PatchSetChanged("<OSI>");
+    EXPECT_TRUE(d.window.addressEnabled);
+    EXPECT_EQ(d.presenter.Rows()[0].ip, "forest.example,2593");  // left as it was
+
+    // Typed text that is no listed name (the list is in capitals) becomes "<OSI>".
+    d.presenter.PatchSetLeft("forest");
+    EXPECT_EQ(d.window.fields.patch, "<OSI>");
+    EXPECT_EQ(d.presenter.Rows()[0].patch, "<OSI>");
+}
+
+TEST(ConfigurationPresenter, PasswordOstv_iniCannotHoldIsRefusedUntilChanged)
+{
+    Dialog d(ProfilesIni({"A", "B"}));
+    for (const char bad : {'\xF3', '\xFD'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(bad)));
+        EXPECT_FALSE(d.presenter.PasswordLeft(std::string("x") + bad));
+        const std::size_t before = d.window.refusals.size();
+        d.presenter.SelectRow(1);  // refused: the row stays
+        EXPECT_EQ(d.presenter.CurrentRow(), 0);
+        EXPECT_FALSE(d.presenter.Ok());
+        EXPECT_EQ(d.window.refusals.size(), before + 2);
+        EXPECT_NE(d.window.refusals.back().find("(code " + std::to_string(static_cast<unsigned char>(bad)) + ")"),
+                  std::string::npos);
+        EXPECT_EQ(UnscramblePassword(d.presenter.Rows()[0].password), "pw0");
+        d.presenter.PasswordEdited();
+    }
+    EXPECT_TRUE(d.presenter.PasswordLeft("fine"));
+    d.presenter.SelectRow(1);
+    EXPECT_EQ(d.presenter.CurrentRow(), 1);
+    EXPECT_EQ(d.window.fields.password, "pw1");
+    ASSERT_TRUE(d.presenter.Ok());
+    EXPECT_EQ(UnscramblePassword(d.Stored()[0].password), "fine");
+}
+
+TEST(ConfigurationPresenter, CancelAndReopenForgetTheEdits)
+{
+    Dialog d(ProfilesIni({"A"}));
+    d.presenter.ShardChanged("Changed");
+    d.presenter.New();
+    d.presenter.Cancel();
+    d.presenter.Open();
+    EXPECT_EQ(d.window.grid, std::vector<std::string>{"A"});
+    EXPECT_EQ(d.window.fields.shard, "A");
+    EXPECT_EQ(d.saved, 0);
+}
+
+TEST(ConnectionPresenter, EveryChangeIsStoredAndThePortReadsAsANumber)
+{
+    test::TempDir dir;
+    IniFile settings(dir.Root() + "ostv.ini");
+    ConnectionPresenter p(settings);
+    p.UseProxyChanged(true);
+    p.ProxyChanged("proxy.example");
+    p.PortChanged("0x1F90");
+    const ConnectionSettings read = p.Load();
+    EXPECT_TRUE(read.useProxy);
+    EXPECT_EQ(read.proxy, "proxy.example");
+    EXPECT_EQ(read.port, 8080);
+    EXPECT_EQ(settings.ReadString("Connection", "Port", ""), "0x1F90");
+    p.PortChanged("80a");
+    EXPECT_EQ(p.Load().port, 0);
+}
+
+TEST(RepairPresenter, LinesInItsOwnBoxAndRefusedWhileALaunchHoldsTheDirectory)
+{
+    test::TempDir dir;
+    dir.Write("cd/client/map0.mul", "map");
+    IniFile settings(dir.Root() + "ostv.ini");
+    test::NameTexts texts;
+    test::RecordingView view;
+    RepairPresenter p(dir.Root(), settings, texts, view);
+    p.CdPathChanged(dir.Root() + "cd");
+    EXPECT_EQ(p.Open(), dir.Root() + "cd");
+    EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{"RepairForm_Message"});
+
+    {
+        const auto held = GameDirectoryLock::TryAcquire(dir.Root());
+        ASSERT_TRUE(held);
+        p.Repair(dir.Root() + "cd");
+        EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{kLaunchLockedText});
+        EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
+        EXPECT_EQ(settings.ReadString("Custom", "PSMap", "none"), "none");
+    }
+    dir.Write("Patches/Backup/.keep", "");
+    p.Repair(dir.Root() + "cd");
+    EXPECT_EQ(p.Box().Lines().at(4), "Repair_Message003 OK");
+    EXPECT_EQ(dir.Read("Patches/Backup/map0.mul"), "map");
+    EXPECT_EQ(settings.ReadString("Custom", "PSMap", "none"), "-1");
+}
+
+}  // namespace
+}  // namespace ostv
