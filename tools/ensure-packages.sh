@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev
-  qt6-base-dev libcurl4-openssl-dev libzip-dev libxcb1-dev
+  qt6-base-dev libcurl4-openssl-dev libzip-dev libxcb1-dev libssl-dev zlib1g-dev
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip openssl ca-certificates
   g++-mingw-w64-x86-64-posix wine64 googletest
-  xdg-utils libssl-dev unzip
+  xdg-utils unzip
   wine desktop-file-utils appstream dpkg-dev
   clang-14 libclang-rt-14-dev
 )

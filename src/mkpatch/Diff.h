@@ -1,0 +1,38 @@
+#pragma once
+// What one file group of a modified client changes against the original, written as the
+// group's patch files (or, where the patch formats cannot say it, as its base files).
+// Paths are formed paths, found without regard to case. A missing input throws CannotOpen,
+// a damaged one ostv::Error naming the file and the fault; what was written to the group's
+// output then stays uncommitted.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mkpatch/Groups.h"
+#include "mkpatch/SetWriter.h"
+
+namespace ostv::mkpatch {
+
+struct DiffResult {
+    enum class Kind { Unchanged, Patch, Base };
+    Kind kind = Kind::Unchanged;
+    std::string summary;             // one line for the operator
+    std::vector<std::string> notes;  // things the operator should know
+};
+
+// One path per file of the group, in the group's order (index before data).
+using GroupPaths = std::vector<std::string>;
+
+DiffResult DiffIndexed(const Group& group, std::uint32_t entryCount, const GroupPaths& original,
+                       const GroupPaths& modified, GroupOutput& out);
+DiffResult DiffMap(const Group& group, const GroupPaths& original, const GroupPaths& modified, GroupOutput& out);
+DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const GroupPaths& modified, GroupOutput& out);
+
+// The modified files as the group's base files, without patch files: a launch copies them
+// over the data files as they are.
+DiffResult ShipBase(const Group& group, const GroupPaths& modified, GroupOutput& out, const std::string& reason);
+
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b);
+
+}  // namespace ostv::mkpatch
