@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "launch/ClientDetection.h"
 #include "launch/Launch.h"
 #include "platform/ProcessStart.h"
@@ -34,19 +35,6 @@ extern char** environ;
 
 namespace {
 
-class NameTexts : public TextSource {
-public:
-    std::string Text(std::string_view name) const override { return std::string(name); }
-    std::uint32_t Colour(std::string_view) const override { return 0; }
-};
-
-class NoView : public ProgressView {
-public:
-    void LinesCleared() override {}
-    void LineAdded(const std::string&) override {}
-    void LastLineReplaced(const std::string&) override {}
-    void GaugeChanged(int, int, int, int) override {}
-};
 
 int Run(const std::vector<std::string>& args)
 {
@@ -103,10 +91,10 @@ int main(int argc, char** argv)
     std::ofstream(work / "game/uo.cfg") << "AcctID=\r\n";
     const std::string game = (work / "game").string() + "/";
 
-    NoView view;
+    bench::NoView view;
     MessageList box{&view};
     Gauge gauge{&view};
-    NameTexts texts;
+    bench::NameTexts texts;
     Progress progress{box, gauge, texts};
     IniFile settings(game + "ostv.ini");
     Launcher plain(LaunchEnvironment{game, settings, progress, nullptr, nullptr, nullptr});

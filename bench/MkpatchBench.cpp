@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Synth.h"
 #include "mkpatch/Create.h"
 #include "patch/IndexedPatcher.h"
@@ -33,20 +34,6 @@ constexpr std::uint32_t kVerdataOriginal = 60000;
 
 const char* const kFiles[] = {"statics0.mul", "staidx0.mul", "map0.mul", "multi.mul", "multi.idx", "verdata.mul"};
 
-class NameTexts : public TextSource {
-public:
-    std::string Text(std::string_view name) const override { return std::string(name); }
-    std::uint32_t Colour(std::string_view) const override { return 0; }
-};
-
-class NoView : public ProgressView {
-public:
-    void LinesCleared() override {}
-    void LineAdded(const std::string&) override {}
-    void LastLineReplaced(const std::string&) override {}
-    void GaugeChanged(int, int, int, int) override {}
-};
-
 double Seconds(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -59,10 +46,10 @@ std::string P(const fs::path& p) { return p.string(); }
 // The modified client: the original with a synthetic patch set installed by the patch engine.
 void MakeModified(const fs::path& original, const fs::path& modified)
 {
-    NoView view;
+    bench::NoView view;
     MessageList box{&view};
     Gauge gauge{&view};
-    NameTexts texts;
+    bench::NameTexts texts;
     Progress progress{box, gauge, texts};
     synth::PatchSetOptions options;
     options.verdataBlocks = kVerdataOriginal;
@@ -119,34 +106,13 @@ struct Child {
 
 Child CreateInChild(const fs::path& original, const fs::path& modified, const fs::path& out)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        const std::string a = P(original), b = P(modified), c = P(out);
-        ::execl("/proc/self/exe", "ostv-bench-mkpatch", "--create", a.c_str(), b.c_str(), c.c_str(),
-                static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buf[128];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    const bench::ChildRun run = bench::RunSelf({"--create", P(original), P(modified), P(out)});
     Child c;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf", &c.seconds) != 1) {
+    if (!run.succeeded || std::sscanf(run.output.c_str(), "%lf", &c.seconds) != 1) {
         std::fprintf(stderr, "create failed\n");
         std::exit(1);
     }
-    c.maxRssKiB = usage.ru_maxrss;
+    c.maxRssKiB = run.maxRssKiB;
     return c;
 }
 
@@ -157,24 +123,10 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--create") == 0)
         return RunCreate(argv[2], argv[3], argv[4]);
 
-    bool keep = false;
-    fs::path root;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep") == 0)
-            keep = true;
-        else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-            root = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--keep] [--dir DIR]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (root.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "ostv-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            return 1;
-        root = tmpl;
-    }
+    const auto work = bench::WorkDirectory::FromArguments(argc, argv);
+    if (!work)
+        return 2;
+    const fs::path& root = work->Root();
     const fs::path original = root / "original";
     const fs::path modified = root / "modified";
     const fs::path out = root / "out";
@@ -202,7 +154,6 @@ int main(int argc, char** argv)
     std::printf("create                            %8.1f ms   ratio %.2f (target <= 2)\n", create * 1e3,
                 create / read);
     std::printf("peak resident memory of create: %.1f MiB (target <= 128)\n", rss / 1024.0);
-    if (!keep)
-        fs::remove_all(root);
+    work->Finish();
     return 0;
 }

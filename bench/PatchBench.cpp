@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Synth.h"
 #include "patch/IndexedPatcher.h"
 #include "patch/MapPatcher.h"
@@ -33,12 +34,6 @@ constexpr int kRounds = 7;
 constexpr std::uint32_t kVerdataSource = 60000;
 constexpr std::uint32_t kVerdataAdded = 65536 - kVerdataSource;
 
-class NameTexts : public TextSource {
-public:
-    std::string Text(std::string_view name) const override { return std::string(name); }
-    std::uint32_t Colour(std::string_view) const override { return 0; }
-};
-
 class CountingView : public ProgressView {
 public:
     void LinesCleared() override {}
@@ -52,7 +47,7 @@ struct Quiet {
     CountingView view;
     MessageList box{&view};
     Gauge gauge{&view};
-    NameTexts texts;
+    bench::NameTexts texts;
     Progress progress{box, gauge, texts};
 };
 
@@ -146,40 +141,20 @@ struct LaunchResult {
     long maxRssKiB = 0;
 };
 
-LaunchResult Launch(const char* self, const fs::path& game)
+LaunchResult Launch(const fs::path& game)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        const std::string dir = game.string();
-        ::execl(self, self, "--launch", dir.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    const bench::ChildRun child = bench::RunSelf({"--launch", game.string()});
     LaunchResult r;
     int flag = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(out.c_str(), "%lf %d %d %d %d %d %lf %lf %lf %lf %lf", &r.seconds, &r.redraws[0], &r.redraws[1],
-                    &r.redraws[2], &r.redraws[3], &flag, &r.phases[0], &r.phases[1], &r.phases[2], &r.phases[3],
-                    &r.phases[4]) != 11) {
-        std::fprintf(stderr, "the launch failed: %s\n", out.c_str());
+    if (!child.succeeded ||
+        std::sscanf(child.output.c_str(), "%lf %d %d %d %d %d %lf %lf %lf %lf %lf", &r.seconds, &r.redraws[0],
+                    &r.redraws[1], &r.redraws[2], &r.redraws[3], &flag, &r.phases[0], &r.phases[1], &r.phases[2],
+                    &r.phases[3], &r.phases[4]) != 11) {
+        std::fprintf(stderr, "the launch failed: %s\n", child.output.c_str());
         std::exit(1);
     }
     r.errorFlag = flag != 0;
-    r.maxRssKiB = usage.ru_maxrss;
+    r.maxRssKiB = child.maxRssKiB;
     return r;
 }
 
@@ -198,24 +173,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--launch") == 0)
         return RunLaunch(argv[2]);
 
-    bool keep = false;
-    fs::path root;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep") == 0)
-            keep = true;
-        else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-            root = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--keep] [--dir DIR]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (root.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "ostv-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            return 1;
-        root = tmpl;
-    }
+    const auto work = bench::WorkDirectory::FromArguments(argc, argv);
+    if (!work)
+        return 2;
+    const fs::path& root = work->Root();
     const fs::path pristine = root / "client";
     const fs::path scratch = root / "scratch";
     fs::create_directories(scratch);
@@ -292,7 +253,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kRounds; ++i) {
         MakeGame(pristine, game);
         ::sync();
-        const LaunchResult r = Launch("/proc/self/exe", game);
+        const LaunchResult r = Launch(game);
         if (r.errorFlag) {
             std::fprintf(stderr, "the launch set the error flag\n");
             return 1;
@@ -331,7 +292,6 @@ int main(int argc, char** argv)
     std::printf("gauge redraws per phase: statics %d, map %d, multi %d, verdata %d (target <= 101)\n",
                 launch.redraws[0], launch.redraws[1], launch.redraws[2], launch.redraws[3]);
 
-    if (!keep)
-        fs::remove_all(root);
+    work->Finish();
     return 0;
 }

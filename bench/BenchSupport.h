@@ -1,0 +1,112 @@
+#pragma once
+// What the benchmarks share: texts and a view that cost nothing, the work directory of a
+// run (--keep, --dir DIR), and a run of this program in a child process whose output and
+// peak memory are kept.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "langpack/TextSource.h"
+#include "progress/ProgressView.h"
+
+namespace ostv::bench {
+
+class NameTexts : public TextSource {
+public:
+    std::string Text(std::string_view name) const override { return std::string(name); }
+    std::uint32_t Colour(std::string_view) const override { return 0; }
+};
+
+class NoView : public ProgressView {
+public:
+    void LinesCleared() override {}
+    void LineAdded(const std::string&) override {}
+    void LastLineReplaced(const std::string&) override {}
+    void GaugeChanged(int, int, int, int) override {}
+};
+
+// [--keep] [--dir DIR]: a fresh temporary directory unless DIR is given; removed at the end
+// unless --keep. None (after the usage line) for other arguments.
+class WorkDirectory {
+public:
+    static std::optional<WorkDirectory> FromArguments(int argc, char** argv)
+    {
+        WorkDirectory w;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--keep") == 0) {
+                w.keep_ = true;
+            } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+                w.root_ = argv[++i];
+            } else {
+                std::fprintf(stderr, "usage: %s [--keep] [--dir DIR]\n", argv[0]);
+                return std::nullopt;
+            }
+        }
+        if (w.root_.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "ostv-bench-XXXXXX").string();
+            if (!::mkdtemp(tmpl.data()))
+                return std::nullopt;
+            w.root_ = tmpl;
+        }
+        return w;
+    }
+
+    const std::filesystem::path& Root() const { return root_; }
+    void Finish() const
+    {
+        if (!keep_)
+            std::filesystem::remove_all(root_);
+    }
+
+private:
+    std::filesystem::path root_;
+    bool keep_ = false;
+};
+
+struct ChildRun {
+    std::string output;  // what the child wrote to its standard output
+    bool succeeded = false;
+    long maxRssKiB = 0;
+};
+
+// This program again with `args`, in a child process: its memory is measured on its own.
+inline ChildRun RunSelf(const std::vector<std::string>& args)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>("/proc/self/exe")};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        run.output.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.maxRssKiB = usage.ru_maxrss;
+    return run;
+}
+
+}  // namespace ostv::bench
