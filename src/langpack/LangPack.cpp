@@ -1,5 +1,4 @@
 #include "langpack/LangPack.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,8 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+
+#include "platform/Paths.h"
 
 namespace ostv {
 
