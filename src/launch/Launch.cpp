@@ -48,7 +48,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         progress.box.Add(kLaunchLockedText);
         return LaunchResult::Locked;
     }
-    RemoveStaleTemporaries(env_.appDir);  // what killed launches left behind; ours alone under the lock
+    RemoveStaleTemporaries(dir);  // what killed launches left behind; ours alone under the lock
     if (env_.isClientRunning && env_.isClientRunning())
         return LaunchResult::ClientRunning;
     if (!InSlots(profileIndex))

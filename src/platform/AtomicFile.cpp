@@ -69,22 +69,20 @@ fs::path TemporaryPathFor(const fs::path& target)
 
 bool IsTemporaryName(const fs::path& fileName) { return MatchesTemporary(fileName.filename().native()); }
 
-std::size_t RemoveStaleTemporaries(const std::string& gameDir)
+std::size_t RemoveStaleTemporariesIn(const std::string& folder)
 {
     std::size_t removed = 0;
-    for (const char* rel : {"", "Patches", "Patches\\Backup"}) {
-        std::error_code ec;
-        const fs::path dir = Locate(JoinPath(gameDir, rel));
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ec2;
-            if (!IsTemporaryName(it->path()) || !it->is_regular_file(ec2))
-                continue;
+    std::error_code ec;
+    const fs::path dir = Locate(folder);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        if (!IsTemporaryName(it->path()) || !it->is_regular_file(ec2))
+            continue;
 #ifdef _WIN32
-            ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
-            if (fs::remove(it->path(), ec2))
-                ++removed;
-        }
+        if (fs::remove(it->path(), ec2))
+            ++removed;
     }
     return removed;
 }

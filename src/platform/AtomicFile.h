@@ -46,10 +46,9 @@ private:
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 bool IsTemporaryName(const std::filesystem::path& fileName);
 
-// Removes the temporaries that interrupted runs left in the game directory, its `Patches`
-// and `Patches\Backup` (nothing else, nothing deeper). Returns how many went. Only safe
-// while no other run writes there.
-std::size_t RemoveStaleTemporaries(const std::string& gameDir);
+// Removes the temporaries that interrupted runs left in `folder` (nothing deeper). Returns
+// how many went. Only safe while no other run writes there.
+std::size_t RemoveStaleTemporariesIn(const std::string& folder);
 
 // An existing file that must not be replaced: read-only (the Windows attribute, or no write
 // permission bit at all on POSIX, even for root) or not writable by this user.

@@ -1,5 +1,6 @@
 #include "settings/GameDirectory.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 namespace ostv {
@@ -33,6 +34,14 @@ std::string GameDirectory::PatchSetFile(std::string_view name) const
 std::string GameDirectory::PatchSetPart(std::string_view name, std::string_view suffix) const
 {
     return InPatches(Concat(name, suffix));
+}
+
+std::size_t RemoveStaleTemporaries(const GameDirectory& dir)
+{
+    std::size_t removed = 0;
+    for (const std::string& folder : {dir.Root(), dir.PatchesFolder(), dir.BackupFolder()})
+        removed += RemoveStaleTemporariesIn(folder);
+    return removed;
 }
 
 }  // namespace ostv

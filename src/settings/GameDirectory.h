@@ -36,4 +36,8 @@ private:
     std::string root_;
 };
 
+// Removes what interrupted runs left of the program's temporaries where it writes: the game
+// directory, Patches and Patches\Backup. Only under the game directory's lock.
+std::size_t RemoveStaleTemporaries(const GameDirectory& dir);
+
 }  // namespace ostv

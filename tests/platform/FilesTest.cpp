@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
+#include "settings/GameDirectory.h"
 
 #ifdef _WIN32
 #include <windows.h>
