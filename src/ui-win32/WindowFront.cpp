@@ -1,0 +1,59 @@
+#include "app/WindowFront.h"
+
+#include "ui-win32/Form.h"  // windows.h before commctrl.h
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/Application.h"
+#include "langpack/LangPack.h"
+#include "launch/ClientDetection.h"
+#include "platform/ApplicationWindow.h"
+#include "ui-win32/Windows.h"
+
+namespace ostv {
+
+using namespace win32;
+
+int RunWindowFront(int&, char**, const std::string& gameDir, const std::string& langPack)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    // Without the language pack there is nothing to say to the user in their language.
+    std::unique_ptr<LangPack> texts;
+    try {
+        texts = LangPack::Load(langPack);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ostrevan: %s\n", ErrorBoxText(e.what()).c_str());
+        ShowErrorBox(nullptr, e.what());
+        return 1;
+    }
+
+    std::unique_ptr<ApplicationWindow> appWindow = ApplicationWindow::Create(kApplicationTitle);
+    const std::uint64_t ownHandle = appWindow->Handle();
+
+    ApplicationServices services = SystemServices();
+    services.pump = PumpWaitingMessages;
+    Application app(gameDir, *texts, services);
+    try {
+        Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
+
+        // Another instance asking this one to come to the front.
+        appWindow->SetActivationHandler([&windows] {
+            const HWND front = windows.Front();
+            ShowWindow(front, SW_SHOW);
+            SetForegroundWindow(front);
+        });
+
+        windows.form1->Show();
+        return RunMessageLoop();
+    } catch (const std::exception& e) {
+        ShowErrorBox(nullptr, e.what());
+        return 1;
+    }
+}
+
+}  // namespace ostv
