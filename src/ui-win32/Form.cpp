@@ -102,6 +102,24 @@ HWND Form::AddControl(const wchar_t* windowClass, const std::wstring& text, DWOR
     return control;
 }
 
+SIZE Form::CaptionSize(HWND control)
+{
+    const std::wstring text = WindowText(control);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+void Form::FitLabel(HWND label)
+{
+    const SIZE size = CaptionSize(label);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Form::CentreOnScreen()
 {
     RECT work{};
@@ -149,7 +167,7 @@ void Form::Close()
     if (modal_)
         modalDone_ = true;
     else
-        DestroyWindow(hwnd_);
+        ShowWindow(hwnd_, SW_HIDE);
 }
 
 LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -163,6 +181,16 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Guarded(hwnd_, [&] { OnCloseBox(); });
         return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // Labels, boxes and buttons on the form's face; read-only edits keep the window colour.
+        wchar_t kind[8] = L"";
+        GetClassNameW(reinterpret_cast<HWND>(lParam), kind, 8);
+        const int colour = lstrcmpiW(kind, L"Edit") == 0 ? COLOR_WINDOW : COLOR_BTNFACE;
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(colour));
+        SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(colour));
+    }
     default:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     }

@@ -46,6 +46,7 @@ public:
     HWND Handle() const { return hwnd_; }
     // Shows the form modally over `owner` until Close(); the owner takes no input meanwhile.
     void ShowModal(HWND owner);
+    // Ends the modal showing; a form not shown modally is hidden.
     void Close();
     bool Modal() const { return modal_; }
 
@@ -57,6 +58,10 @@ protected:
     HWND AddControl(const wchar_t* windowClass, const std::wstring& text, DWORD style, int left, int top, int width,
                     int height, int id, HWND parent = nullptr, DWORD exStyle = 0, HFONT font = nullptr);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    // The size of a control's caption in its font.
+    static SIZE CaptionSize(HWND control);
+    // A label takes the width and height of its caption, at its place.
+    static void FitLabel(HWND label);
     void CentreOnScreen();
 
     // Each showing: the dialog's activation; each hiding.

@@ -25,7 +25,7 @@ TForm2::TForm2(IniFile& settings, const GameDirectory& dir, const TextSource& te
               profilesSaved();
       })
 {
-    Create(L"TForm2", L"Ostrevan - Configuration", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 568, 286,
+    Create(L"TForm2", L"Ostrevan - Configuration", WS_POPUP | WS_CAPTION | WS_SYSMENU, 568, 286,
            owner);
 
     // Created in the tab order; the group boxes go beneath their fields afterwards.

@@ -1,12 +1,13 @@
 #include "ui-win32/Unit3.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ostv::win32 {
 
 TForm3::TForm3(IniFile& settings, const TextSource& texts, HWND owner) : texts_(texts), presenter_(settings)
 {
-    Create(L"TForm3", L"Ostrevan - Connection", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 457, 65, owner);
+    Create(L"TForm3", L"Ostrevan - Connection", WS_POPUP | WS_CAPTION | WS_SYSMENU, 457, 65, owner);
     const HWND box = AddControl(L"BUTTON", L"Proxy", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 457, 65, kGroupBox1);
     AddControl(L"BUTTON", L"Use Proxy", BS_AUTOCHECKBOX | WS_TABSTOP | WS_CLIPSIBLINGS, 8, 16, 97, 17, kCheckBox1);
     AddControl(L"STATIC", L"Proxy", SS_LEFT | SS_NOPREFIX | WS_CLIPSIBLINGS, 8, 42, 26, 13, kLabel1);
@@ -42,6 +43,11 @@ void TForm3::FormActivate()
     SetWindowBytes(Item(kLabel1), text("ConnectionForm_ProxyCaption"));
     SetWindowBytes(Item(kLabel2), text("ConnectionForm_PortCaption"));
     SetWindowBytes(Item(kButton1), text("ConnectionForm_OKButtonCaption"));
+    FitLabel(Item(kLabel1));
+    FitLabel(Item(kLabel2));
+    // Nothing lies right of the check box: it takes the width its caption needs.
+    const int boxWidth = std::max(97, static_cast<int>(CaptionSize(Item(kCheckBox1)).cx) + 24);
+    SetWindowPos(Item(kCheckBox1), nullptr, 0, 0, boxWidth, 17, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     const ConnectionSettings shown = presenter_.Load();
     const bool checked = SendMessageW(Item(kCheckBox1), BM_GETCHECK, 0, 0) == BST_CHECKED;

@@ -5,7 +5,7 @@ namespace ostv::win32 {
 TForm4::TForm4(const GameDirectory& dir, IniFile& settings, const TextSource& texts, HWND owner)
     : texts_(texts), view_(memo_, nullptr), presenter_(dir, settings, texts, view_)
 {
-    Create(L"TForm4", L"Ostrevan - Repair", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 516, 198, owner);
+    Create(L"TForm4", L"Ostrevan - Repair", WS_POPUP | WS_CAPTION | WS_SYSMENU, 516, 198, owner);
     const HWND box = AddControl(L"BUTTON", L"Path to Ultima Online CD", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 513, 41,
                                 kGroupBox1);
     RefuseUnencodable(AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 8, 16, 497, 21, kEdit1,
