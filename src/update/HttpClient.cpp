@@ -9,6 +9,9 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#ifdef _WIN32
+#include "update/ServerCertificate.h"
+#endif
 
 namespace ostv {
 
@@ -54,6 +57,8 @@ struct TransferState {
     Phase phase = Phase::Lookup;
     Clock::time_point phaseStart = Clock::now();
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* easy = nullptr;
+    std::string refusal;  // why the connection was given up before the request
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -89,7 +94,13 @@ int SocketCreated(void* user, curl_socket_t, curlsocktype)
 // Called once the connection (proxy tunnel and TLS included) stands, before the request.
 int Connected(void* user, char*, char*, int, int)
 {
-    static_cast<TransferState*>(user)->phase = Phase::Transfer;
+    auto* t = static_cast<TransferState*>(user);
+    t->phase = Phase::Transfer;
+#ifdef _WIN32
+    t->refusal = UntrustedServerCertificate(t->easy);
+    if (!t->refusal.empty())
+        return CURL_PREREQFUNC_ABORT;
+#endif
     return CURL_PREREQFUNC_OK;
 }
 
@@ -119,6 +130,8 @@ Error Failure(const std::string& url, const std::string& cause)
 
 std::string Cause(const TransferState& t, CURLcode rc)
 {
+    if (!t.refusal.empty())
+        return t.refusal;
     return t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(rc));
 }
 
@@ -152,6 +165,7 @@ void HttpClient::Get(const std::string& url)
     if (!multi || !easy)
         throw Failure(url, "the network library is out of memory");
     CURL* e = easy.get();
+    t.easy = e;
 
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
