@@ -4,6 +4,7 @@
 // archives, tinyproxy, a TLS server with a certificate nobody trusts, and a closed port.
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -91,14 +92,24 @@ TEST_F(UpdateUnderWineTest, FetchesAndUnpacksBothArchivesDirectlyAndThroughThePr
         EXPECT_NE(log.find(file), std::string::npos) << file;
 }
 
+TEST_F(UpdateUnderWineTest, FetchesOverTlsFromAServerTheStoreTrusts)
+{
+    HttpClient http;
+    http.SetTargetFile(app.Root() + "out.bin");
+    http.Get("https://localhost:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello");
+    EXPECT_EQ(app.Read("out.bin"), "hello");
+}
+
 TEST_F(UpdateUnderWineTest, TransfersFailWithTheirCause)
 {
     struct Case {
         std::string url;
         const char* cause;
     };
-    // Schannel checks the certificate against Windows' store: a self-made one is refused.
+    // The certificate is checked against Windows' store: one nobody trusts is refused, and
+    // a trusted one only for the host it names.
     for (const Case& c : {Case{Env("OSTV_TEST_HTTPS") + "hello", "certificate"},
+                          Case{"https://127.0.0.1:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello", "certificate"},
                           Case{"http://127.0.0.1:" + Env("OSTV_TEST_CLOSED_PORT") + "/", "127.0.0.1"}}) {
         HttpClient http;
         http.SetTargetFile(app.Root() + "out.bin");

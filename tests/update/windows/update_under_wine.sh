@@ -2,13 +2,18 @@
 # Starts the update's loopback servers on this side of Wine (python3 -m http.server, tinyproxy,
 # a TLS server with a certificate made for the run) and runs the Windows update test program
 # against them; every server is stopped at the end.
-# usage: update_under_wine.sh WINE TEST.EXE EDGE_SERVER.PY WORKDIR
+# usage: update_under_wine.sh WINE TEST.EXE TRUST.EXE EDGE_SERVER.PY WORKDIR
 set -euo pipefail
-wine=$1 test_exe=$2 edge=$3 work=$4
+wine=$1 test_exe=$2 trust_exe=$3 edge=$4 work=$5
 rm -rf "$work"
 mkdir -p "$work/www" "$work/scratch"
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trusted=
+cleanup() {
+  [ -n "$trusted" ] && "$wine" "$trust_exe" remove "$trusted" >/dev/null 2>&1 || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 wait_port() {
@@ -54,10 +59,20 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
 python3 "$edge" "$tls_port" "$work/cert.pem" "$work/key.pem" >"$work/tls.log" 2>&1 &
 pids+=($!)
 
-wait_port "$http_port"; wait_port "$proxy_port"; wait_port "$tls_port"
+# A second one whose certificate the test puts into the prefix's root store for its run.
+trusted_port=$(free_port)
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost \
+  -addext basicConstraints=critical,CA:TRUE -keyout "$work/trusted-key.pem" -out "$work/trusted-cert.pem" >/dev/null 2>&1
+trusted=$(winpath "$work/trusted-cert.pem")
+"$wine" "$trust_exe" add "$trusted" || { echo "update_under_wine: cannot trust the test's certificate" >&2; exit 1; }
+python3 "$edge" "$trusted_port" "$work/trusted-cert.pem" "$work/trusted-key.pem" >"$work/trusted.log" 2>&1 &
+pids+=($!)
+
+wait_port "$http_port"; wait_port "$proxy_port"; wait_port "$tls_port"; wait_port "$trusted_port"
 OSTV_TEST_HTTP=http://127.0.0.1:$http_port/ \
 OSTV_TEST_PROXY_PORT=$proxy_port \
 OSTV_TEST_PROXY_LOG=$(winpath "$work/tinyproxy.log") \
 OSTV_TEST_HTTPS=https://127.0.0.1:$tls_port/ \
+OSTV_TEST_TRUSTED_PORT=$trusted_port \
 OSTV_TEST_CLOSED_PORT=$(free_port) \
   "$wine" "$test_exe"
