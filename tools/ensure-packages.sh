@@ -7,8 +7,9 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libcurl4-openssl-dev libzip-dev libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip openssl ca-certificates
-  g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev dpkg-dev
-  xdg-utils
+  g++-mingw-w64-x86-64-posix wine64 googletest
+  xdg-utils libssl-dev unzip
+  wine desktop-file-utils appstream dpkg-dev libz-mingw-w64-dev
 )
 
 missing=()

@@ -28,8 +28,9 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
           [this](IniFile& patchSet) {
               if (!services_.runAutoUpdate)
                   return false;
-              return services_.runAutoUpdate(UpdateEnvironment{dir_.Root(), settings_, progress_, services_.pump},
-                                             patchSet);
+              UpdateEnvironment env{dir_.Root(), settings_, progress_, services_.pump};
+              env.stopRequested = [this] { return stopRequested_; };
+              return services_.runAutoUpdate(env, patchSet);
           },
           [this] { return services_.isClientRunning && services_.isClientRunning(progress_); },
           [this](const std::string& path) {
@@ -37,6 +38,13 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
                   services_.shellOpen(path);
           }})
 {
+}
+
+LaunchResult Application::Launch(std::optional<int> profileIndex)
+{
+    if (!launcher_.Running())
+        stopRequested_ = false;
+    return launcher_.Run(profileIndex);
 }
 
 bool Application::PrepareGameDirectory()

@@ -55,9 +55,15 @@ public:
     // The profiles that get a button: up to the first without a patch set, at most 30.
     std::vector<Profile> ButtonProfiles() const;
 
-    LaunchResult Launch(std::optional<int> profileIndex) { return launcher_.Run(profileIndex); }
+    // A new launch clears an earlier stop request.
+    LaunchResult Launch(std::optional<int> profileIndex);
     LaunchPlan PlanLaunch(int profileIndex) const { return launcher_.Plan(profileIndex); }
     bool LaunchRunning() const { return launcher_.Running(); }
+
+    // Exit or the close box while a launch runs: its update transfer or unpacking ends with
+    // a "stopped" error, and nothing after the update runs.
+    void RequestStop() { stopRequested_ = true; }
+    bool StopRequested() const { return stopRequested_; }
 
 private:
     GameDirectory dir_;
@@ -68,6 +74,7 @@ private:
     Gauge gauge_;
     Progress progress_;
     Launcher launcher_;
+    bool stopRequested_ = false;
 };
 
 }  // namespace ostv

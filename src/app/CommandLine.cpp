@@ -26,6 +26,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.list = true;
         else if (a == "--dry-run")
             cl.dryRun = true;
+        else if (a == "--choose-game-dir")
+            cl.chooseGameDir = true;
         else if (a == "--version")
             cl.version = true;
         else if (a == "--help" || a == "-h")
@@ -37,12 +39,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         throw UsageError{"--dry-run goes with --launch"};
     if (cl.list && cl.launch)
         throw UsageError{"--list and --launch cannot be given together"};
+    if (cl.chooseGameDir && (cl.gameDir || cl.list || cl.launch))
+        throw UsageError{"--choose-game-dir opens the window in the remembered game directory: it goes with "
+                         "neither --game-dir, --list nor --launch"};
     return cl;
 }
 
 std::string UsageText()
 {
-    return "Usage: ostrevan [--game-dir DIR] [--language CODE]\n"
+    return "Usage: ostrevan [--game-dir DIR | --choose-game-dir] [--language CODE]\n"
            "       ostrevan [--game-dir DIR] --list\n"
            "       ostrevan [--game-dir DIR] [--language CODE] --launch PROFILE [--dry-run]\n"
            "\n"
@@ -51,6 +56,8 @@ std::string UsageText()
            "\n"
            "  --game-dir DIR    the game client's directory (default: the current directory)\n"
            "  --language CODE   use the language pack lang/CODE/ beside the program\n"
+           "  --choose-game-dir open the window in the game directory chosen once and remembered\n"
+           "                    (the desktop menu's entry starts this)\n"
            "  --list            print the profiles: number, shard name and patch set, one per line\n"
            "  --launch PROFILE  run the launch of a profile without a window; PROFILE is its number\n"
            "                    as --list shows it or its shard name (letter case ignored)\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     bool list = false;
     std::optional<std::string> launch;  // the profile's number or shard name, as given (UTF-8)
     bool dryRun = false;
+    bool chooseGameDir = false;  // the desktop menu's start: the remembered game directory
     bool version = false;
     bool help = false;
 

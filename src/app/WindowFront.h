@@ -5,8 +5,13 @@
 
 namespace ostv {
 
-// `gameDir` ends in a separator; `langPack` is the language pack to load. Returns the exit
-// status.
-int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std::string& langPack);
+struct WindowStart {
+    std::string gameDir;         // ends in a separator; the current directory
+    bool chooseGameDir = false;  // instead: the remembered game directory, else ask for it
+    std::string langPack;        // the language pack to load
+};
+
+// Returns the exit status.
+int RunWindowFront(int& argc, char** argv, const WindowStart& start);
 
 }  // namespace ostv

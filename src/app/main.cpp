@@ -62,5 +62,5 @@ int main(int argc, char** argv)
 
     if (!cl.WantsWindow())
         return ostv::RunConsoleCommand(cl, gameDir, langPack);
-    return ostv::RunWindowFront(argc, argv, gameDir, langPack);
+    return ostv::RunWindowFront(argc, argv, ostv::WindowStart{gameDir, cl.chooseGameDir, langPack});
 }

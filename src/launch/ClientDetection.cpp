@@ -22,12 +22,15 @@ bool IsInstanceWindow(const WindowInfo& w)
 bool IsClientRunning(const Progress& progress)
 {
     clientRunning = false;
-    WalkTopLevelWindows([&](const WindowInfo& w) {
+    const auto check = [&](const WindowInfo& w) {
         if (w.className == kClientWindowClass) {
             clientRunning = true;
             progress.Report("System_TheUOClientMustClosed");
         }
-    });
+    };
+    WalkTopLevelWindows(check);
+    // Under Wine the client's X11 window is named after its program file, not its class.
+    WalkWineWindows(check);
     return clientRunning;
 }
 

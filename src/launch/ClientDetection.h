@@ -12,8 +12,9 @@ namespace ostv {
 inline constexpr const char* kClientWindowClass = "Ultima Online";
 inline constexpr const char* kApplicationTitle = "Ostrevan";
 
-// True when a window of class exactly "Ultima Online" exists; reports
-// System_TheUOClientMustClosed once for each such window.
+// True when a window of class exactly "Ultima Online" exists, on the desktop or (Linux) among
+// the windows of Wine's programs in our Wine prefix; reports System_TheUOClientMustClosed
+// once for each such window. Throws Error when Wine's windows cannot be listed.
 bool IsClientRunning(const Progress& progress);
 
 // Adds the instance windows (title "Ostrevan", class "TApplication") now open to the
@@ -28,7 +29,8 @@ void ActivateOtherInstance(std::uint64_t ownHandle);
 bool GiveWayToOtherInstance(std::uint64_t ownHandle);
 
 // Client start: a file (not a directory) at the stored path is opened through the shell;
-// otherwise Patch_ClientNotFound. `shellOpen` carries out the start.
+// otherwise Patch_ClientNotFound. `shellOpen` carries out the start; an Error it throws (the
+// start could not happen) ends the launch with the files already written.
 void StartClient(const std::string& clientPath, const Progress& progress,
                  const std::function<void(const std::string&)>& shellOpen);
 

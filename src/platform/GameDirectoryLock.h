@@ -1,7 +1,8 @@
 #pragma once
 // One launch at a time in a game directory, across processes: a window on one display, a
-// window on another and a command-line launch all take the same lock file. The operating
-// system drops the lock when its holder ends, however it ends.
+// window on another and a command-line launch all take the same lock file, which exists only
+// while it is held. The operating system drops the lock when its holder ends, however it
+// ends.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ public:
     ~GameDirectoryLock();
 
 private:
-    explicit GameDirectoryLock(std::intptr_t handle) : handle_(handle) {}
+    GameDirectoryLock(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
     std::intptr_t handle_;
+    std::string path_;
 };
 
 }  // namespace ostv

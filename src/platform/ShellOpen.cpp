@@ -11,73 +11,47 @@
 
 namespace ostv {
 
-void ShellOpen(const std::string& pathOrUrl)
+void ShellOpen(const std::string& pathOrUrl, const std::string& workingDirectory)
 {
-    ShellExecuteA(nullptr, "open", pathOrUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteA(nullptr, "open", pathOrUrl.c_str(), nullptr,
+                  workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
 }
 
 }  // namespace ostv
 
 #else
 
-#include <cerrno>
-#include <cstdlib>
-#include <string_view>
+#include <filesystem>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include "platform/Error.h"
+#include "platform/ProcessStart.h"
+#include "platform/Wine.h"
 
 namespace ostv {
 
-namespace {
-
-std::string FindProgram(std::string_view name)
+void ShellOpen(const std::string& pathOrUrl, const std::string& workingDirectory)
 {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const auto colon = dirs.find(':');
-        std::string dir(dirs.substr(0, colon));
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + std::string(name);
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string_view::npos)
-            return {};
-        dirs.remove_prefix(colon + 1);
+    // A relative path means one from here, wherever the program is started.
+    std::string target = pathOrUrl;
+    if (!workingDirectory.empty() && !target.empty() && target[0] != '/' && std::filesystem::exists(target))
+        target = std::filesystem::absolute(target).string();
+
+    std::string program;
+    std::string problem;
+    const bool windowsProgram = IsWindowsProgram(target);
+    const std::string failed = (windowsProgram ? "Cannot start " : "Cannot open ") + pathOrUrl + ": ";
+    if (windowsProgram) {
+        program = FindWine(problem);
+    } else {
+        program = FindProgram("xdg-open");
+        if (program.empty())
+            problem = "xdg-open is not installed (install the package xdg-utils)";
     }
-}
-
-}  // namespace
-
-void ShellOpen(const std::string& pathOrUrl)
-{
-    // Everything the children need is made here: after fork only async-signal-safe calls.
-    const std::string program = FindProgram("xdg-open");
     if (program.empty())
-        return;
-    std::string arg0 = "xdg-open";
-    std::string arg1 = pathOrUrl;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-
-    // Double fork: the started program belongs to no one here, so it never becomes our
-    // zombie, and we wait only for the short-lived middle child.
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        ::setsid();
-        const pid_t opener = ::fork();
-        if (opener == 0) {
-            ::execve(program.c_str(), argv, environ);
-            ::_exit(127);
-        }
-        ::_exit(opener < 0 ? 1 : 0);
-    }
-    if (middle < 0)
-        return;
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+        throw Error(failed + problem);
+    problem = StartDetached(program, {target}, workingDirectory);
+    if (!problem.empty())
+        throw Error(failed + problem);
 }
 
 }  // namespace ostv

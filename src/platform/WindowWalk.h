@@ -20,6 +20,13 @@ inline constexpr std::size_t kWindowTextBuffer = 95;
 // when OSTV_DEBUG is set).
 void WalkTopLevelWindows(const std::function<void(const WindowInfo&)>& visit);
 
+// The top-level windows of the programs that Wine runs in the prefix a program started from
+// here runs in (WINEPREFIX, else ~/.wine), with their Win32 class names and titles: X11 does
+// not carry the class. A Windows helper program run with that Wine lists them. Visits nothing
+// when that prefix's wineserver is not running (no Wine window can exist, and nothing is
+// started), and nothing on Windows. Throws Error when the windows cannot be listed.
+void WalkWineWindows(const std::function<void(const WindowInfo&)>& visit);
+
 // Asks the window system to make the window the foreground window; the outcome is ignored.
 void BringToForeground(std::uint64_t handle);
 

@@ -47,6 +47,9 @@ void WalkTopLevelWindows(const std::function<void(const WindowInfo&)>& visit)
         std::rethrow_exception(walk.error);
 }
 
+// Wine's windows are Windows' own here, and the walk above already meets them.
+void WalkWineWindows(const std::function<void(const WindowInfo&)>&) {}
+
 void BringToForeground(std::uint64_t handle)
 {
     SetForegroundWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle)));

@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+
 namespace ostv {
 
 namespace {
@@ -18,8 +20,13 @@ void WriteCdPath(IniFile& settings, std::string_view path) { settings.WriteStrin
 
 ConnectionSettings ReadConnectionSettings(const IniFile& settings)
 {
-    return {settings.ReadBool(kConnection, "UseProxy", false), settings.ReadString(kConnection, "Proxy", ""),
-            settings.ReadInteger(kConnection, "Port", 0)};
+    ConnectionSettings c;
+    c.useProxy = settings.ReadBool(kConnection, "UseProxy", false);
+    c.proxy = settings.ReadString(kConnection, "Proxy", "");
+    c.port = settings.ReadInteger(kConnection, "Port", 0);
+    c.stallSeconds = std::max(1, settings.ReadInteger(kConnection, "StallSeconds", c.stallSeconds));
+    c.minimumSpeed = std::max(1, settings.ReadInteger(kConnection, "MinimumSpeed", c.minimumSpeed));
+    return c;
 }
 
 void WriteUseProxy(IniFile& settings, bool use) { settings.WriteBool(kConnection, "UseProxy", use); }

@@ -27,6 +27,10 @@ struct ConnectionSettings {
     bool useProxy = false;
     std::string proxy;
     std::int32_t port = 0;
+    // An update transfer that moves fewer than minimumSpeed bytes per second for
+    // stallSeconds fails; edited by hand, values below 1 read as the defaults.
+    std::int32_t stallSeconds = 120;
+    std::int32_t minimumSpeed = 1;
 };
 ConnectionSettings ReadConnectionSettings(const IniFile& settings);
 void WriteUseProxy(IniFile& settings, bool use);

@@ -199,7 +199,16 @@ void TForm1::ProfileButtonClick(HWND button)
     if (app_.LaunchRunning())
         return;
     const auto slot = ProfileButtons.SlotOf(button);
-    Guarded(hwnd_, [&] { app_.Launch(slot); });
+    Guarded(hwnd_, [&] {
+        try {
+            app_.Launch(slot);
+        } catch (const std::exception&) {
+            if (!app_.StopRequested())  // the player asked for the stop: nothing to tell
+                throw;
+        }
+    });
+    if (app_.StopRequested())
+        DestroyWindow(hwnd_);
 }
 
 void TForm1::ConfigurationButtonClick()
@@ -215,10 +224,12 @@ void TForm1::AboutButtonClick()
 }
 
 // The launch runs inside a button's handler; the window and the objects it works with must
-// outlive it, so closing waits until the launch has ended.
+// outlive it. Closing during a launch asks it to stop, and the window closes once it has.
 void TForm1::ExitButtonClick()
 {
-    if (!app_.LaunchRunning())
+    if (app_.LaunchRunning())
+        app_.RequestStop();
+    else
         DestroyWindow(hwnd_);
 }
 

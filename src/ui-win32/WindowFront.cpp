@@ -5,19 +5,43 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Application.h"
 #include "langpack/LangPack.h"
 #include "launch/ClientDetection.h"
 #include "platform/ApplicationWindow.h"
+#include "platform/Paths.h"
+#include "platform/RememberedGameDirectory.h"
+#include "ui-win32/GameDirectoryPicker.h"
 #include "ui-win32/Windows.h"
 
 namespace ostv {
 
 using namespace win32;
 
-int RunWindowFront(int&, char**, const std::string& gameDir, const std::string& langPack)
+namespace {
+
+// The desktop menu's start: the remembered game directory, else the one the user picks now,
+// which is then remembered. None when the user gives up.
+std::optional<std::string> ChooseGameDirectory()
+{
+    std::optional<std::string> dir = ReadRememberedGameDirectory();
+    if (!dir) {
+        dir = PickGameDirectory();
+        if (!dir)
+            return std::nullopt;
+        RememberGameDirectory(*dir);
+    }
+    std::filesystem::current_path(Widen(*dir));
+    return ApplicationDirectory();
+}
+
+}  // namespace
+
+int RunWindowFront(int&, char**, const WindowStart& start)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -25,11 +49,24 @@ int RunWindowFront(int&, char**, const std::string& gameDir, const std::string& 
     // Without the language pack there is nothing to say to the user in their language.
     std::unique_ptr<LangPack> texts;
     try {
-        texts = LangPack::Load(langPack);
+        texts = LangPack::Load(start.langPack);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ostrevan: %s\n", ErrorBoxText(e.what()).c_str());
         ShowErrorBox(nullptr, e.what());
         return 1;
+    }
+
+    std::string gameDir = start.gameDir;
+    if (start.chooseGameDir) {
+        try {
+            const std::optional<std::string> chosen = ChooseGameDirectory();
+            if (!chosen)
+                return 0;
+            gameDir = *chosen;
+        } catch (const std::exception& e) {
+            ShowErrorBox(nullptr, e.what());
+            return 1;
+        }
     }
 
     std::unique_ptr<ApplicationWindow> appWindow = ApplicationWindow::Create(kApplicationTitle);
@@ -40,6 +77,8 @@ int RunWindowFront(int&, char**, const std::string& gameDir, const std::string& 
     Application app(gameDir, *texts, services);
     try {
         Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
+        if (start.chooseGameDir)
+            app.Box().Add(ServingGameDirectoryMessage(gameDir));
 
         // Another instance asking this one to come to the front.
         appWindow->SetActivationHandler([&windows] {

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPalette>
@@ -176,7 +177,16 @@ void TForm1::ProfileButtonClick()
     if (app_.LaunchRunning())
         return;
     const auto slot = ProfileButtons.SlotOf(qobject_cast<QPushButton*>(sender()));
-    Guarded(this, [&] { app_.Launch(slot); });
+    Guarded(this, [&] {
+        try {
+            app_.Launch(slot);
+        } catch (const std::exception&) {
+            if (!app_.StopRequested())  // the player asked for the stop: nothing to tell
+                throw;
+        }
+    });
+    if (app_.StopRequested())
+        close();
 }
 
 void TForm1::ConfigurationButtonClick()
@@ -193,6 +203,16 @@ void TForm1::AboutButtonClick()
 void TForm1::ExitButtonClick()
 {
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (app_.LaunchRunning()) {
+        app_.RequestStop();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 }  // namespace ostv::ui

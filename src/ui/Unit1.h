@@ -57,6 +57,9 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Exit or the close box during a launch stop its update; the window closes once the
+    // launch has unwound.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     int BuildProfileButtons();

@@ -5,22 +5,46 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Application.h"
 #include "langpack/LangPack.h"
 #include "launch/ClientDetection.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/RememberedGameDirectory.h"
 #include "ui/Codec.h"
 #include "ui/FormStyle.h"
+#include "ui/GameDirectoryPicker.h"
 #include "ui/Windows.h"
 
 namespace ostv {
 
 using namespace ui;
 
-int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std::string& langPack)
+namespace {
+
+// The desktop menu's start: the remembered game directory, else the one the user picks now,
+// which is then remembered. None when the user gives up.
+std::optional<std::string> ChooseGameDirectory()
+{
+    std::optional<std::string> dir = ReadRememberedGameDirectory();
+    if (!dir) {
+        dir = ui::PickGameDirectory(nullptr);
+        if (!dir)
+            return std::nullopt;
+        RememberGameDirectory(*dir);
+    }
+    std::filesystem::current_path(*dir);
+    return ApplicationDirectory();
+}
+
+}  // namespace
+
+int RunWindowFront(int& argc, char** argv, const WindowStart& start)
 {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
@@ -29,12 +53,25 @@ int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std
     // Without the language pack there is nothing to say to the user in their language.
     std::unique_ptr<LangPack> texts;
     try {
-        texts = LangPack::Load(langPack);
+        texts = LangPack::Load(start.langPack);
     } catch (const std::exception& e) {
         const std::string text = ErrorBoxText(e.what());
         std::fprintf(stderr, "ostrevan: %s\n", text.c_str());
         QMessageBox::critical(nullptr, kApplicationTitle, FromAnsi(text));
         return 1;
+    }
+
+    std::string gameDir = start.gameDir;
+    if (start.chooseGameDir) {
+        try {
+            const std::optional<std::string> chosen = ChooseGameDirectory();
+            if (!chosen)
+                return 0;
+            gameDir = *chosen;
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, kApplicationTitle, FromAnsi(ErrorBoxText(e.what())));
+            return 1;
+        }
     }
 
     std::unique_ptr<ApplicationWindow> appWindow = ApplicationWindow::Create(kApplicationTitle);
@@ -44,6 +81,8 @@ int RunWindowFront(int& argc, char** argv, const std::string& gameDir, const std
     services.pump = [] { QCoreApplication::processEvents(); };
     Application app(gameDir, *texts, services);
     Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
+    if (start.chooseGameDir)
+        app.Box().Add(ServingGameDirectoryMessage(gameDir));
 
     // Another instance asking this one to come to the front.
     auto bringToFront = [&] {

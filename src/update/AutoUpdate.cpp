@@ -1,31 +1,42 @@
 #include "update/AutoUpdate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
-#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "settings/GameDirectory.h"
+#include "settings/SettingsFile.h"
+#include "update/Digest.h"
 #include "update/HttpClient.h"
 #include "update/ZipExtractor.h"
+
+namespace fs = std::filesystem;
 
 namespace ostv {
 
 namespace {
 
 constexpr const char* kSection = "AutoUpdate";
-constexpr const char* kInfoFile = "Patches\\ostvupdt.inf";
-constexpr const char* kBaseArchive = "Patches\\ostvbaseupdt.zip";
-constexpr const char* kArchive = "Patches\\ostvupdt.zip";
+constexpr const char* kInfoFile = "ostvupdt.inf";
+constexpr const char* kSignatureFile = "ostvupdt.inf.sig";
+constexpr const char* kBaseArchive = "ostvbaseupdt.zip";
+constexpr const char* kArchive = "ostvupdt.zip";
+constexpr const char* kPartSuffix = ".part";
+constexpr const char* kValidatorSuffix = ".part.etag";
+constexpr std::uint64_t kMaxSignatureFileSize = 1024;
 
-int depth = 0;
-
-class RunningMark {
-public:
-    RunningMark() { ++depth; }
-    ~RunningMark() { --depth; }
-    RunningMark(const RunningMark&) = delete;
-    RunningMark& operator=(const RunningMark&) = delete;
+// No archive may bring a file under these names: they are the phase's own.
+const std::vector<std::string> kReservedNames = {
+    "ostvupdt.inf", "ostvupdt.inf.sig",
+    "ostvbaseupdt.zip", "ostvbaseupdt.zip.part", "ostvbaseupdt.zip.part.etag",
+    "ostvupdt.zip", "ostvupdt.zip.part", "ostvupdt.zip.part.etag",
 };
 
 int ClampToInt(std::uint64_t v) { return static_cast<int>(std::min<std::uint64_t>(v, INT_MAX)); }
@@ -34,6 +45,24 @@ int ClampToInt(std::uint64_t v) { return static_cast<int>(std::min<std::uint64_t
 bool Newer(std::int32_t offered, std::int32_t installed)
 {
     return static_cast<std::uint32_t>(installed) < static_cast<std::uint32_t>(offered);
+}
+
+std::optional<std::uint64_t> ParseSize(const std::string& text)
+{
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return v;
+}
+
+// A name from an archive or a server as one printable line of the message box.
+std::string Printable(std::string s)
+{
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return s;
 }
 
 // The message box and the gauge as the transfers drive them.
@@ -66,7 +95,7 @@ private:
 
 struct Step {
     const char* versionKey;
-    const char* urlKey;
+    const char* urlKey;  // also the stem of its optional Size and SHA256 keys
     const char* archive;
     const char* newAvailable;
     const char* downloading;
@@ -87,88 +116,297 @@ constexpr Step kIncrementalStep{"Version", "Datafile", kArchive,
                                 "Autopatch_DownloadSuccessfull", "Autopatch_DecompressData",
                                 "Autopatch_DecompessionUnSuccessfull", "Autopatch_DecompessionSuccessfull"};
 
-// Downloads and unpacks one archive; true when it unpacked.
-bool RunStep(const Step& step, std::int32_t offered, const UpdateEnvironment& env, HttpClient& http,
-             const IniFile& info, IniFile& patchSet)
+// The information file and its signature live only as long as the phase, however it ends.
+class TransientFiles {
+public:
+    explicit TransientFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    ~TransientFiles()
+    {
+        for (const std::string& p : paths_)
+            if (FileExists(p))
+                RemoveFile(p);
+    }
+    TransientFiles(const TransientFiles&) = delete;
+    TransientFiles& operator=(const TransientFiles&) = delete;
+
+private:
+    std::vector<std::string> paths_;
+};
+
+class Phase {
+public:
+    Phase(const UpdateEnvironment& env, IniFile& patchSet)
+        : env_(env),
+          progress_(env.progress),
+          patchSet_(patchSet),
+          connection_(ReadConnectionSettings(env.settings)),
+          events_(env.progress)
+    {
+    }
+
+    bool Run();
+
+private:
+    void CheckStop() const
+    {
+        if (env_.stopRequested && env_.stopRequested())
+            throw UpdateStopped();
+    }
+    // A file of the update in Patches.
+    std::string Path(const char* name) const { return GameDirectory(env_.appDir).InPatches(name); }
+    void ConfigureTransfers();
+    void CheckSignature(const std::string& infoUrl, const IniFile& info);
+    std::uint64_t ArchiveBound(const Step& step, const IniFile& info) const;
+    void Download(const std::string& url, const std::string& archive, std::uint64_t bound);
+    std::optional<std::string> Mismatch(const Step& step, const IniFile& info, const std::string& archive) const;
+    bool RunStep(const Step& step, std::int32_t offered, const IniFile& info);
+    void ReportSkipped(const ZipExtractor& zip) const;
+
+    const UpdateEnvironment& env_;
+    const Progress& progress_;
+    IniFile& patchSet_;
+    const ConnectionSettings connection_;
+    PhaseEvents events_;
+    HttpClient http_;
+    std::string setName_;
+    std::string keyToPin_;
+};
+
+void Phase::ConfigureTransfers()
 {
-    const Progress& progress = env.progress;
-    progress.Report(step.newAvailable);
-    progress.Report(step.downloading);
+    http_.SetEvents(&events_);
+    http_.SetPump(env_.pump);
+    http_.SetStopCheck(env_.stopRequested);
+    http_.SetLookupTimeout(env_.lookupTimeout);
+    http_.SetConnectTimeout(env_.connectTimeout);
+    http_.SetStallBound(std::chrono::seconds(connection_.stallSeconds),
+                        static_cast<std::uint64_t>(connection_.minimumSpeed));
+}
+
+// The information file must carry a good signature once the set has a pinned key, or when
+// it names a key itself; the first key that verifies is pinned when the phase succeeds.
+void Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
+{
+    const std::string pinKey = setName_ + "PublicKey";
+    const std::string pinned = ToLowerAscii(env_.settings.ReadString(kSection, pinKey, ""));
+    const std::string offered = ToLowerAscii(info.ReadString(kSection, "PublicKey", ""));
+    if (pinned.empty() && offered.empty())
+        return;
+    const std::string what = "The update information of " + setName_;
+    if (!pinned.empty() && !offered.empty() && pinned != offered)
+        throw Error(what + " names a public key other than the one pinned in ostv.ini ([AutoUpdate] " + pinKey + ")");
+    const std::string& key = pinned.empty() ? offered : pinned;
+    if (!IsHex(key, 64))
+        throw Error(what + ": its public key is no Ed25519 key of 64 hexadecimal digits");
+
+    const std::string sigUrl = infoUrl + ".sig";
+    const std::string sigPath = Path(kSignatureFile);
+    if (FileExists(sigPath))
+        RemoveFile(sigPath);
+    http_.SetEvents(nullptr);
+    http_.SetTargetFile(sigPath);
+    http_.SetMaxBytes(kMaxSignatureFileSize);
+    http_.SetResume(0, "");
+    http_.Get(sigUrl);
+    http_.SetEvents(&events_);
+    if (http_.Status() < 200 || http_.Status() > 299)
+        throw Error(what + " is not signed: " + sigUrl + " answered with status " + std::to_string(http_.Status()));
+
+    std::string signature = ReadWholeFile(sigPath).value_or("");
+    // The raw 64 bytes, or 128 hexadecimal digits with blanks or a line end around them.
+    if (signature.size() != 64) {
+        signature.erase(std::remove_if(signature.begin(), signature.end(),
+                                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+                        signature.end());
+        signature = IsHex(signature, 128) ? BytesOfHex(signature) : std::string();
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(Path(kInfoFile));
+    if (!bytes || !VerifyEd25519(key, signature, *bytes))
+        throw Error(what + " does not match its signature " + sigUrl);
+    if (pinned.empty())
+        keyToPin_ = key;
+}
+
+std::uint64_t Phase::ArchiveBound(const Step& step, const IniFile& info) const
+{
+    if (auto exact = ParseSize(info.ReadString(kSection, std::string(step.urlKey) + "Size", "")))
+        return std::max<std::uint64_t>(*exact, 1);
+    for (const IniFile* file : {static_cast<const IniFile*>(&patchSet_), &info})
+        if (auto bound = ParseSize(file->ReadString(kSection, "MaxArchiveSize", "")); bound && *bound > 0)
+            return *bound;
+    return kDefaultMaxArchiveSize;
+}
+
+// Into `<archive>.part`, renamed to the archive once complete. A transfer cut short keeps
+// the part with the server's validator beside it, so that the next launch asks for the rest.
+void Phase::Download(const std::string& url, const std::string& archive, std::uint64_t bound)
+{
+    const std::string part = archive + kPartSuffix;
+    const std::string validatorFile = archive + kValidatorSuffix;
+    for (int attempt = 0;; ++attempt) {
+        std::string validator;
+        if (attempt == 0 && FileExists(part))
+            validator = ReadWholeFile(validatorFile).value_or("");
+        const std::uint64_t offset = validator.empty() ? 0 : FileSize(part).value_or(0);
+        if (offset == 0) {
+            RemoveFile(part);
+            RemoveFile(validatorFile);
+            validator.clear();
+        }
+        http_.SetTargetFile(part);
+        http_.SetMaxBytes(bound);
+        http_.SetResume(offset, validator);
+        try {
+            http_.Get(url);
+        } catch (const Error&) {
+            if (http_.ResumeRefused() && attempt == 0)
+                continue;  // the server's file changed or it cannot continue: start again
+            if (http_.Resumable() && FileExists(part)) {
+                AtomicFile out(validatorFile);
+                out.Write(http_.Validator());
+                out.Commit();
+            } else {
+                RemoveFile(part);
+                RemoveFile(validatorFile);
+            }
+            throw;
+        }
+        break;
+    }
+    RemoveFile(validatorFile);
+    std::error_code ec;
+    fs::rename(Locate(part), Locate(archive), ec);
+    if (ec)
+        throw UnableToWrite(archive);
+}
+
+// Why the downloaded archive is not the one the information file announces, if it is not.
+std::optional<std::string> Phase::Mismatch(const Step& step, const IniFile& info, const std::string& archive) const
+{
+    const std::string name = fs::path(Locate(archive)).filename().string();
+    const std::string sizeKey = std::string(step.urlKey) + "Size";
+    const std::string hashKey = std::string(step.urlKey) + "SHA256";
+    if (const std::string text = info.ReadString(kSection, sizeKey, ""); !text.empty()) {
+        const auto wanted = ParseSize(text);
+        if (!wanted)
+            return "The update information's " + sizeKey + " is no number of bytes";
+        const std::uint64_t size = FileSize(archive).value_or(0);
+        if (size != *wanted)
+            return name + " has " + std::to_string(size) + " bytes where the update information announces " +
+                   std::to_string(*wanted);
+    }
+    if (const std::string wanted = ToLowerAscii(info.ReadString(kSection, hashKey, "")); !wanted.empty()) {
+        if (!IsHex(wanted, 64))
+            return "The update information's " + hashKey + " is no SHA-256 of 64 hexadecimal digits";
+        const std::string actual = Sha256HexOfFile(archive);
+        if (actual != wanted)
+            return name + " has the SHA-256 " + actual + " where the update information announces " + wanted;
+    }
+    return std::nullopt;
+}
+
+void Phase::ReportSkipped(const ZipExtractor& zip) const
+{
+    for (const auto& s : zip.Skipped())
+        progress_.box.Add("Skipped " + Printable(s.name) + ": " + s.reason);
+}
+
+// Downloads, checks and unpacks one archive; true when it unpacked.
+bool Phase::RunStep(const Step& step, std::int32_t offered, const IniFile& info)
+{
+    progress_.Report(step.newAvailable);
+    progress_.Report(step.downloading);
     const std::string url = info.ReadString(kSection, step.urlKey, "");
-    const std::string archive = JoinPath(env.appDir, step.archive);
-    http.SetTargetFile(archive);
-    http.Get(url);
-    progress.Report(step.downloaded);
-    progress.Report(step.unpacking);
+    const std::string archive = Path(step.archive);
+    Download(url, archive, ArchiveBound(step, info));
+    progress_.Report(step.downloaded);
+    progress_.Report(step.unpacking);
+
+    if (const auto mismatch = Mismatch(step, info, archive)) {
+        progress_.Report(step.unpackFailed);
+        progress_.box.Add(*mismatch);
+        RemoveFile(archive);  // the next launch fetches it again
+        return false;
+    }
 
     ZipExtractor zip;
     zip.SetArchive(archive);
-    zip.SetBaseDirectory(JoinPath(env.appDir, "Patches\\"));
+    zip.SetBaseDirectory(JoinPath(GameDirectory(env_.appDir).PatchesFolder(), "\\"));
+    zip.SetReservedNames(kReservedNames);
+    zip.SetPump(env_.pump);
+    zip.SetStopCheck(env_.stopRequested);
     if (zip.Extract() != 0) {
-        progress.Report(step.unpackFailed);
+        progress_.Report(step.unpackFailed);
+        progress_.box.Add(Printable(zip.ErrorText()));
+        ReportSkipped(zip);
         return false;
     }
-    progress.Report(step.unpacked);
+    progress_.Report(step.unpacked);
+    ReportSkipped(zip);
     RemoveFile(archive);
     // Into the patch set file as the unpacking left it: the archive may have replaced it.
-    patchSet.WriteInteger(kSection, step.versionKey, offered);
+    patchSet_.WriteInteger(kSection, step.versionKey, offered);
     return true;
 }
 
-}  // namespace
-
-bool AutoUpdateRunning() { return depth > 0; }
-
-bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet)
+bool Phase::Run()
 {
-    RunningMark running;
-    const Progress& progress = env.progress;
     bool failed = false;
+    setName_ = ToUpperAscii(fs::path(Locate(patchSet_.Path())).stem().string());
 
-    progress.Report("Autopatch_Title");
-    const std::string infoUrl = patchSet.ReadString(kSection, "Info", "");
+    progress_.Report("Autopatch_Title");
+    const std::string infoUrl = patchSet_.ReadString(kSection, "Info", "");
 
-    HttpClient http;
-    PhaseEvents events(progress);
-    http.SetEvents(&events);
-    http.SetPump(env.pump);
-    http.SetLookupTimeout(env.lookupTimeout);
-    http.SetConnectTimeout(env.connectTimeout);
-    if (env.settings.ReadBool("Connection", "UseProxy", false)) {
-        progress.Report("Autopatch_ConfigProxy");
-        http.SetProxy(env.settings.ReadString("Connection", "Proxy", ""),
-                      env.settings.ReadInteger("Connection", "Port", 0));
+    ConfigureTransfers();
+    if (connection_.useProxy) {
+        progress_.Report("Autopatch_ConfigProxy");
+        http_.SetProxy(connection_.proxy, connection_.port);
     } else {
-        http.SetProxy("", 0);
+        http_.SetProxy("", 0);
     }
 
-    progress.Report("Autopatch_ReadingVersionInfo");
-    const std::string infoPath = JoinPath(env.appDir, kInfoFile);
+    progress_.Report("Autopatch_ReadingVersionInfo");
+    const std::string infoPath = Path(kInfoFile);
     if (FileExists(infoPath))
         RemoveFile(infoPath);
-    http.SetTargetFile(infoPath);
-    http.Get(infoUrl);
+    const TransientFiles transient({infoPath, Path(kSignatureFile)});
+    http_.SetTargetFile(infoPath);
+    http_.SetMaxBytes(kMaxInformationFileSize);
+    http_.Get(infoUrl);
 
     const IniFile info(infoPath);
-    const std::int32_t installedIncremental = patchSet.ReadInteger(kSection, "Version", 0);
-    const std::int32_t installedBase = patchSet.ReadInteger(kSection, "BaseVersion", 0);
+    CheckSignature(infoUrl, info);
+    const std::int32_t installedIncremental = patchSet_.ReadInteger(kSection, "Version", 0);
+    const std::int32_t installedBase = patchSet_.ReadInteger(kSection, "BaseVersion", 0);
     const std::int32_t offeredIncremental = info.ReadInteger(kSection, "Version", 0);
     const std::int32_t offeredBase = info.ReadInteger(kSection, "BaseVersion", 0);
 
     if (Newer(offeredBase, installedBase))
-        failed = !RunStep(kBaseStep, offeredBase, env, http, info, patchSet);
+        failed = !RunStep(kBaseStep, offeredBase, info);
     else
-        progress.Report("Autopatch_BaseBasePatchAlreadyInstalled");
+        progress_.Report("Autopatch_BaseBasePatchAlreadyInstalled");
+    CheckStop();
 
     if (Newer(offeredIncremental, installedIncremental) && !failed)
-        failed = !RunStep(kIncrementalStep, offeredIncremental, env, http, info, patchSet);
+        failed = !RunStep(kIncrementalStep, offeredIncremental, info);
     else
-        progress.Report("Autopatch_BasePatchAlreadyInstalled");
+        progress_.Report("Autopatch_BasePatchAlreadyInstalled");
+    CheckStop();
 
+    if (!failed && !keyToPin_.empty())
+        env_.settings.WriteString(kSection, setName_ + "PublicKey", keyToPin_);
     if (FileExists(infoPath))
         RemoveFile(infoPath);
-    progress.Report("Autopatch_Feet");
+    progress_.Report("Autopatch_Feet");
     return failed;
+}
+
+}  // namespace
+
+bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet)
+{
+    Phase phase(env, patchSet);
+    return phase.Run();
 }
 
 }  // namespace ostv

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -37,40 +39,128 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::FILE* OpenTarget(const std::filesystem::path& path)
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-#ifdef _WIN32
-    return ::_wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return std::string(s);
 }
 
 struct TransferState {
+    CURL* easy = nullptr;
+    std::string refusal;  // why the connection was given up before the request
     // Opened with the first body bytes: a transfer that never reached the server leaves
     // the target as it was, so a file deleted before the request stays deleted.
     std::filesystem::path path;
     std::unique_ptr<std::FILE, FileCloser> file;
     bool openFailed = false;
     bool writeFailed = false;
+    bool tooLarge = false;
+    bool resumeRefused = false;
+    bool appending = false;
+    std::uint64_t resumeOffset = 0;
+    std::string resumeValidator;
+    std::uint64_t maxBytes = 0;
     std::uint64_t received = 0;
     Phase phase = Phase::Lookup;
     Clock::time_point phaseStart = Clock::now();
+    // Headers of the latest answer (a redirect or a proxy's CONNECT answer comes first).
+    std::string etag, lastModified, contentRange;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    CURL* easy = nullptr;
-    std::string refusal;  // why the connection was given up before the request
+
+    std::uint64_t Base() const { return appending ? resumeOffset : 0; }
+    std::string Validator() const
+    {
+        // A weak ETag cannot vouch for byte ranges.
+        if (!etag.empty() && !StartsWithNoCase(etag, "W/"))
+            return etag;
+        return lastModified;
+    }
+    long Status() const
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
 };
+
+std::size_t Header(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* t = static_cast<TransferState*>(user);
+    const std::string_view line(data, size * count);
+    if (StartsWithNoCase(line, "HTTP/")) {
+        t->etag.clear();
+        t->lastModified.clear();
+        t->contentRange.clear();
+    } else if (StartsWithNoCase(line, "ETag:")) {
+        t->etag = Trimmed(line.substr(5));
+    } else if (StartsWithNoCase(line, "Last-Modified:")) {
+        t->lastModified = Trimmed(line.substr(14));
+    } else if (StartsWithNoCase(line, "Content-Range:")) {
+        t->contentRange = Trimmed(line.substr(14));
+    }
+    return size * count;
+}
+
+// "bytes N-M/T" starting exactly where our part ends.
+bool RangeStartsAt(const std::string& contentRange, std::uint64_t offset)
+{
+    const std::string want = "bytes " + std::to_string(offset) + "-";
+    return contentRange.size() > want.size() &&
+           std::equal(want.begin(), want.end(), contentRange.begin(), [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+}
+
+// Decides, with the first body bytes, whether they continue our part or start the file.
+bool OpenForBody(TransferState* t)
+{
+    const char* mode = "wb";
+    if (t->resumeOffset > 0) {
+        const long status = t->Status();
+        if (status == 206) {
+            const std::string v = t->Validator();
+            if (!RangeStartsAt(t->contentRange, t->resumeOffset) || (!v.empty() && v != t->resumeValidator)) {
+                t->resumeRefused = true;
+                return false;
+            }
+            t->appending = true;
+            mode = "ab";
+        } else if (status == 416) {
+            t->resumeRefused = true;
+            return false;
+        }
+    }
+    curl_off_t announced = -1;
+    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (t->maxBytes != 0 && announced > 0 && t->Base() + static_cast<std::uint64_t>(announced) > t->maxBytes) {
+        t->tooLarge = true;
+        return false;
+    }
+    t->file.reset(OpenFile(t->path, mode));
+    if (!t->file) {
+        t->openFailed = true;
+        return false;
+    }
+    return true;
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<TransferState*>(user);
     const std::size_t bytes = size * count;
-    if (!t->file) {
-        t->file.reset(OpenTarget(t->path));
-        if (!t->file) {
-            t->openFailed = true;
-            return 0;
-        }
+    if (!t->file && !OpenForBody(t))
+        return 0;
+    if (t->maxBytes != 0 && t->Base() + t->received + bytes > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
     }
     if (bytes != 0 && std::fwrite(data, 1, bytes, t->file.get()) != bytes) {
         t->writeFailed = true;
@@ -84,7 +174,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 int SocketCreated(void* user, curl_socket_t, curlsocktype)
 {
     auto* t = static_cast<TransferState*>(user);
-    if (t->phase != Phase::Connect) {
+    if (t->phase == Phase::Lookup) {
         t->phase = Phase::Connect;
         t->phaseStart = Clock::now();
     }
@@ -95,7 +185,10 @@ int SocketCreated(void* user, curl_socket_t, curlsocktype)
 int Connected(void* user, char*, char*, int, int)
 {
     auto* t = static_cast<TransferState*>(user);
-    t->phase = Phase::Transfer;
+    if (t->phase != Phase::Transfer) {
+        t->phase = Phase::Transfer;
+        t->phaseStart = Clock::now();
+    }
 #ifdef _WIN32
     t->refusal = UntrustedServerCertificate(t->easy);
     if (!t->refusal.empty())
@@ -109,6 +202,9 @@ struct EasyDeleter {
 };
 struct MultiDeleter {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 // Detaches the easy handle before either handle is cleaned up.
 class Attachment {
@@ -135,7 +231,18 @@ std::string Cause(const TransferState& t, CURLcode rc)
     return t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(rc));
 }
 
+std::string Seconds(std::chrono::milliseconds ms)
+{
+    const auto whole = ms.count() / 1000, tenths = (ms.count() % 1000) / 100;
+    return std::to_string(whole) + (tenths ? "." + std::to_string(tenths) : std::string()) + " s";
+}
+
 }  // namespace
+
+const char* RedirectProtocolsFor(const std::string& url)
+{
+    return StartsWithNoCase(url, "https:") ? "https" : "http,https";
+}
 
 HttpClient::HttpClient() = default;
 
@@ -149,6 +256,10 @@ void HttpClient::SetTargetFile(std::string formedPath) { target_ = std::move(for
 
 void HttpClient::Get(const std::string& url)
 {
+    status_ = 0;
+    validator_.clear();
+    resumable_ = false;
+    resumeRefused_ = false;
     if (url.empty())
         throw Error("Download failed: no URL was given");
     GlobalInit();
@@ -159,6 +270,9 @@ void HttpClient::Get(const std::string& url)
     // Declared first so that the handles, which point into it, go before it.
     TransferState t;
     t.path = Locate(target_);
+    t.maxBytes = maxBytes_;
+    t.resumeOffset = resumeOffset_;
+    t.resumeValidator = resumeValidator_;
 
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -167,19 +281,45 @@ void HttpClient::Get(const std::string& url)
     CURL* e = easy.get();
     t.easy = e;
 
+    // What the caller learns of this exchange, however it ends.
+    struct Outcome {
+        HttpClient& self;
+        TransferState& t;
+        ~Outcome()
+        {
+            self.status_ = t.Status();
+            self.validator_ = t.Validator();
+            self.resumeRefused_ = t.resumeRefused;
+            self.resumable_ = !t.tooLarge && !t.resumeRefused && !t.openFailed && !self.validator_.empty() &&
+                              (self.status_ == 200 || (self.status_ == 206 && t.appending));
+        }
+    } outcome{*this, t};
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    if (resumeOffset_ > 0) {
+        curl_slist* list = curl_slist_append(nullptr, ("Range: bytes=" + std::to_string(resumeOffset_) + "-").c_str());
+        if (list && !resumeValidator_.empty())
+            list = curl_slist_append(list, ("If-Range: " + resumeValidator_).c_str());
+        headers.reset(list);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    }
+
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Ostrevan");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &SocketCreated);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Connected);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
-    // An information file must not make us read local files or speak other protocols.
+    // An information file must not make us read local files or speak other protocols, and
+    // what was asked for over https must not continue in the clear.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(url));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -196,6 +336,12 @@ void HttpClient::Get(const std::string& url)
     // Do not wait for a resolver thread that hangs when we give up on it.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
+    // Whole bytes a stall window must bring, at least one.
+    const auto minimumInWindow = static_cast<std::uint64_t>(
+        std::max(1.0, std::ceil(static_cast<double>(minimumSpeed_) * static_cast<double>(stallTime_.count()) / 1000.0)));
+    std::uint64_t windowBytes = 0;
+    Phase windowPhase = Phase::Lookup;
+
     std::uint64_t reported = 0;
     CURLcode rc = CURLE_OK;
     {
@@ -210,19 +356,36 @@ void HttpClient::Get(const std::string& url)
                 reported = t.received;
                 curl_off_t announced = -1;
                 curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-                events.PacketReceived(announced > 0 ? static_cast<std::uint64_t>(announced) : 0, reported);
+                events.PacketReceived(announced > 0 ? t.Base() + static_cast<std::uint64_t>(announced) : 0,
+                                      t.Base() + reported);
             }
             if (running == 0)
                 break;
-            const auto elapsed = Clock::now() - t.phaseStart;
+            const auto now = Clock::now();
+            const auto elapsed = now - t.phaseStart;
             if (t.phase == Phase::Lookup && elapsed >= lookupTimeout_)
                 throw Failure(url, "the name lookup timed out");
             if (t.phase == Phase::Connect && elapsed >= connectTimeout_) {
                 events.ConnectionFailed();
                 throw Failure(url, "the connection timed out");
             }
+            if (t.phase == Phase::Transfer) {
+                if (windowPhase != Phase::Transfer) {
+                    windowPhase = Phase::Transfer;
+                    windowBytes = t.received;
+                }
+                if (elapsed >= stallTime_) {
+                    if (t.received - windowBytes < minimumInWindow)
+                        throw Failure(url, "the server sent less than " + std::to_string(minimumSpeed_) +
+                                               " bytes per second for " + Seconds(stallTime_));
+                    t.phaseStart = now;
+                    windowBytes = t.received;
+                }
+            }
             if (pump_)
                 pump_();
+            if (stop_ && stop_())
+                throw UpdateStopped();
             const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
             if (pc != CURLM_OK)
                 throw Failure(url, curl_multi_strerror(pc));
@@ -234,9 +397,18 @@ void HttpClient::Get(const std::string& url)
                 rc = msg->data.result;
     }
 
-    if (rc == CURLE_OK && !t.file && !t.openFailed)  // an empty body
-        t.file.reset(OpenTarget(t.path));
-    if (t.openFailed || (rc == CURLE_OK && !t.file))
+    if (t.tooLarge)
+        throw Failure(url, "the file is larger than " + std::to_string(maxBytes_) + " bytes");
+    if (t.resumeRefused || (rc == CURLE_OK && resumeOffset_ > 0 && t.Status() == 416)) {
+        t.resumeRefused = true;
+        throw Failure(url, "the server would not continue the partial download");
+    }
+    if (rc == CURLE_OK && !t.file && !t.openFailed) {  // an empty body
+        t.file.reset(OpenFile(t.path, "wb"));
+        if (!t.file)
+            t.openFailed = true;
+    }
+    if (t.openFailed)
         throw CannotCreate(target_);
     if (t.file) {
         const bool closed = std::fclose(t.file.release()) == 0;
@@ -263,8 +435,7 @@ void HttpClient::Get(const std::string& url)
         throw Failure(url, Cause(t, rc));
     }
 
-    long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    const long status = t.Status();
     if (status >= 200 && status <= 299)
         events.Success();
 }

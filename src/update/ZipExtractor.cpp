@@ -3,11 +3,14 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <system_error>
+#include <unordered_map>
 
-#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -17,6 +20,12 @@ namespace fs = std::filesystem;
 namespace ostv {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// As often as the HTTP client polls: the window stays live, the clock costs next to nothing.
+constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+constexpr const char* kStagingPrefix = ".ostv-unpack-";
 
 // Unix file types in the upper half of the external attributes.
 constexpr std::uint32_t kTypeMask = 0170000;
@@ -29,6 +38,9 @@ struct ArchiveCloser {
 };
 struct EntryCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 std::string ZipText(int zipError)
@@ -64,20 +76,101 @@ Kind EntryKind(zip_t* za, zip_uint64_t index, const std::string& stored)
     return Kind::File;
 }
 
+std::string RandomSuffix()
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    std::uint64_t v = rng();
+    for (int i = 0; i < 12; ++i, v >>= 4)
+        s.push_back(digits[v & 15]);
+    return s;
+}
+
+// A file system path for a bare name inside `dir`, whose formed spelling is `formedDir`.
+fs::path Child(const fs::path& dir, const std::string& formedDir, const std::string& name)
+{
+#ifdef _WIN32
+    (void)dir;
+    return Locate(JoinPath(formedDir, name));  // the name's bytes are in the ANSI code page
+#else
+    (void)formedDir;
+    return dir / name;
+#endif
+}
+
+// The staging folder and, once the new files are moved in, the old ones they replaced.
+// Removed with everything in it however the extraction ends.
+class Staging {
+public:
+    Staging(const fs::path& baseDir, const std::string& formedBase)
+    {
+        std::error_code ec;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            name_ = kStagingPrefix + RandomSuffix();
+            formed_ = JoinPath(formedBase, name_);
+            path_ = Child(baseDir, formedBase, name_);
+            if (fs::create_directory(path_, ec) && !ec)
+                return;
+        }
+        path_.clear();
+        throw Error("Cannot create directory " + formed_);
+    }
+    ~Staging()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    const std::string& Formed() const { return formed_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    std::string formed_;
+    fs::path path_;
+};
+
+// Refused on every system: the patch sets go to players on Windows as well.
+constexpr const char* kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$",
+                                        "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                                        "COM\xB9", "COM\xB2", "COM\xB3",
+                                        "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
+                                        "LPT\xB9", "LPT\xB2", "LPT\xB3"};
+
 }  // namespace
+
+const char* UnusableNameReason(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return "no file name";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return "a control character in its name";
+    // Windows takes "NUL", "nul.txt" and "NUL .txt" alike for the device.
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (const char* device : kDeviceNames)
+        if (EqualsNoCase(stem, device))
+            return "a device name of Windows";
+#ifdef _WIN32
+    // Windows drops trailing dots and blanks (".. " is ".."), and ':' names a stream or drive.
+    if (name.find(':') != std::string::npos || name.back() == '.' || name.back() == ' ')
+        return "no file name on Windows";
+#endif
+    return nullptr;
+}
 
 std::string FlatEntryName(const std::string& storedName)
 {
     const auto cut = storedName.find_last_of("/\\");
     std::string name = cut == std::string::npos ? storedName : storedName.substr(cut + 1);
-    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos)
-        return {};
-#ifdef _WIN32
-    // Windows drops trailing dots and blanks (".. " is ".."), and ':' names a stream or drive.
-    if (name.find(':') != std::string::npos || name.back() == '.' || name.back() == ' ')
-        return {};
-#endif
-    return name;
+    return UnusableNameReason(name) ? std::string() : name;
 }
 
 int ZipExtractor::Fail(Code code, std::string text)
@@ -87,11 +180,24 @@ int ZipExtractor::Fail(Code code, std::string text)
     return code_;
 }
 
+void ZipExtractor::PumpNowAndThen()
+{
+    const auto now = Clock::now();
+    if (now - lastPump_ < kPumpInterval)
+        return;
+    lastPump_ = now;
+    if (pump_)
+        pump_();
+    if (stop_ && stop_())
+        throw UpdateStopped();
+}
+
 int ZipExtractor::Extract()
 {
     code_ = kOk;
     errorText_.clear();
     skipped_.clear();
+    lastPump_ = Clock::now();
 
     int openError = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
@@ -101,22 +207,67 @@ int ZipExtractor::Extract()
         return Fail(unreadable ? kCannotOpen : kNotZip, archive_ + ": " + ZipText(openError));
     }
     zip_t* za = archive.get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > entryLimit_)
+        return Fail(kTooManyEntries, archive_ + ": the archive holds " + std::to_string(count) +
+                                         " entries, more than " + std::to_string(entryLimit_));
 
     if (!CreateDirectory(baseDir_))
         return Fail(kWriteFailed, "Cannot create directory " + baseDir_);
+    const fs::path base = Locate(baseDir_);
 
-    // What is unpacked must fit the free space as it was before we started: replaced files
-    // only free theirs once the new ones are in place.
-    std::uint64_t limit = sizeLimit_;
+    // One listing of the directory for the whole archive, keyed without regard to case.
+    // Several names may differ only in case; the first in byte order is the one replaced.
+    struct OnDisk {
+        std::string name;
+        bool isDirectory = false;
+    };
+    std::unordered_map<std::string, OnDisk> onDisk;
     std::error_code ec;
-    const fs::space_info space = fs::space(Locate(baseDir_), ec);
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = PathBytes(it->path().filename());
+        if (name.rfind(kStagingPrefix, 0) == 0) {  // left by an extraction that was killed
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+            continue;
+        }
+        const bool isDirectory = it->is_directory(ec);
+        auto [slot, added] = onDisk.try_emplace(ToLowerAscii(name), OnDisk{name, isDirectory});
+        if (!added && name < slot->second.name)
+            slot->second = OnDisk{std::move(name), isDirectory};
+    }
+    if (ec)
+        return Fail(kWriteFailed, "Cannot read directory " + baseDir_ + ": " + ec.message());
+    std::unordered_map<std::string, bool> reserved;
+    for (const std::string& r : reserved_)
+        reserved[ToLowerAscii(r)] = true;
+
+    // What is unpacked must fit the free space as it was before we started, less a reserve:
+    // replaced files only free theirs once the new ones are in place.
+    std::uint64_t limit = sizeLimit_;
+    const fs::space_info space = fs::space(base, ec);
     if (!ec)
-        limit = std::min<std::uint64_t>(limit, space.available);
+        limit = std::min<std::uint64_t>(limit, space.available > kFreeSpaceReserve ? space.available - kFreeSpaceReserve : 0);
+
+    // Apart from the staging folder, whose names the entries choose, the files they replace
+    // wait in a folder of their own until every move has succeeded.
+    std::optional<Staging> made, replacedMade;
+    try {
+        made.emplace(base, baseDir_);
+        replacedMade.emplace(base, baseDir_);
+    } catch (const Error& e) {
+        return Fail(kWriteFailed, e.what());
+    }
+    const Staging& staging = *made;
+    const fs::path& oldDir = replacedMade->Path();
+    // The entries in the order they were first seen, by their key without case.
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::string> staged;  // key -> name in staging
 
     std::uint64_t total = 0;
-    std::vector<char> buffer(1 << 16);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    std::vector<char> buffer(std::size_t{1} << 18);
     for (zip_int64_t i = 0; i < count; ++i) {
+        PumpNowAndThen();
         const auto index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
         if (!raw)
@@ -125,9 +276,23 @@ int ZipExtractor::Extract()
         const Kind kind = EntryKind(za, index, stored);
         if (kind == Kind::Directory)
             continue;
-        const std::string name = kind == Kind::File ? FlatEntryName(stored) : std::string();
-        if (name.empty()) {
-            skipped_.push_back(stored);
+        if (kind == Kind::Other) {
+            skipped_.push_back({stored, "not a plain file"});
+            continue;
+        }
+        const auto cut = stored.find_last_of("/\\");
+        const std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
+        if (const char* reason = UnusableNameReason(name)) {
+            skipped_.push_back({stored, reason});
+            continue;
+        }
+        const std::string key = ToLowerAscii(name);
+        if (reserved.count(key)) {
+            skipped_.push_back({stored, "a name the update itself uses"});
+            continue;
+        }
+        if (const auto existing = onDisk.find(key); existing != onDisk.end() && existing->second.isDirectory) {
+            skipped_.push_back({stored, "a folder of that name exists"});  // never replace Backup
             continue;
         }
 
@@ -140,27 +305,82 @@ int ZipExtractor::Extract()
         if (!entry)
             return Fail(kDamaged, stored + ": " + zip_error_strerror(zip_get_error(za)));
 
-        try {
-            AtomicFile out(JoinPath(baseDir_, name));
-            for (;;) {
-                const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
-                if (n < 0)
-                    return Fail(kDamaged, stored + ": " + zip_error_strerror(zip_file_get_error(entry.get())));
-                if (n == 0)
-                    break;
-                // Count what actually comes out: the declared size may lie.
-                total += static_cast<std::uint64_t>(n);
-                if (total > limit)
-                    return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
-                out.Write(buffer.data(), static_cast<std::size_t>(n));
-            }
-            const int closeError = zip_fclose(entry.release());
-            if (closeError != 0)
-                return Fail(kDamaged, stored + ": " + ZipText(closeError));
-            out.Commit();
-        } catch (const Error& e) {
-            return Fail(kWriteFailed, e.what());
+        // The same name twice (in any case): the later entry wins.
+        auto [slot, added] = staged.try_emplace(key, name);
+        if (added)
+            order.push_back(key);
+        const std::string formed = JoinPath(staging.Formed(), slot->second);
+        std::unique_ptr<std::FILE, FileCloser> out(OpenFile(Child(staging.Path(), staging.Formed(), slot->second), "wb"));
+        if (!out)
+            return Fail(kWriteFailed, CannotCreate(formed).what());
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+            if (n < 0)
+                return Fail(kDamaged, stored + ": " + zip_error_strerror(zip_file_get_error(entry.get())));
+            if (n == 0)
+                break;
+            // Count what actually comes out: the declared size may lie.
+            total += static_cast<std::uint64_t>(n);
+            if (total > limit)
+                return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+            if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n))
+                return Fail(kWriteFailed, UnableToWrite(formed).what());
+            PumpNowAndThen();
         }
+        const int closeError = zip_fclose(entry.release());
+        if (closeError != 0)
+            return Fail(kDamaged, stored + ": " + ZipText(closeError));
+        if (std::fclose(out.release()) != 0)
+            return Fail(kWriteFailed, UnableToWrite(formed).what());
+    }
+
+    // A stop that came with the last entry still leaves the directory untouched.
+    if (pump_)
+        pump_();
+    if (stop_ && stop_())
+        throw UpdateStopped();
+
+    // Every entry is complete: move them in. A file they replace is moved aside first, so
+    // that a move that fails half-way can put everything back.
+    struct Move {
+        fs::path target;
+        fs::path displaced;  // empty when nothing was replaced
+    };
+    std::vector<Move> done;
+    done.reserve(order.size());
+    auto rollBack = [&] {
+        std::error_code ignored;
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (it->displaced.empty())
+                fs::remove(it->target, ignored);
+            else
+                fs::rename(it->displaced, it->target, ignored);
+        }
+    };
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::string& key = order[n];
+        const std::string& stagedName = staged[key];
+        const auto existing = onDisk.find(key);
+        const std::string targetName = existing == onDisk.end() ? stagedName : existing->second.name;
+        Move move{Child(base, baseDir_, targetName), {}};
+        if (existing != onDisk.end()) {
+            move.displaced = oldDir / std::to_string(n);
+            fs::rename(move.target, move.displaced, ec);
+            if (ec) {
+                rollBack();
+                return Fail(kWriteFailed, UnableToWrite(JoinPath(baseDir_, targetName)).what() + (": " + ec.message()));
+            }
+        }
+        fs::rename(Child(staging.Path(), staging.Formed(), stagedName), move.target, ec);
+        if (ec) {
+            if (!move.displaced.empty()) {
+                std::error_code ignored;
+                fs::rename(move.displaced, move.target, ignored);
+            }
+            rollBack();
+            return Fail(kWriteFailed, UnableToWrite(JoinPath(baseDir_, targetName)).what() + (": " + ec.message()));
+        }
+        done.push_back(std::move(move));
     }
     return code_;
 }

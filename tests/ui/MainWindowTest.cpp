@@ -1,3 +1,4 @@
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -150,6 +151,34 @@ private slots:
         QVERIFY(!world.form1->LaunchRunning());
         world.form1->ProfileButtons.At(0)->click();
         QCOMPARE(updates, 2);
+    }
+
+    // Exit during an update stops it; the window closes once the launch has unwound, with
+    // no error box for the stop.
+    void ExitDuringAnUpdateStopsItAndThenCloses()
+    {
+        UiWorld world("[Clients]\r\nClient#0Patch=UPD\r\nClient#0Shard=U\r\n");
+        world.dir.Write("Patches/UPD.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\n");
+        world.form1->show();
+        world.form1->FormActivate();
+        bool visibleAfterExit = false;
+        world.duringUpdate = [&] {
+            world.form1->ExitButton->click();
+            visibleAfterExit = world.form1->isVisible();
+        };
+        bool errorBox = false;
+        QTimer::singleShot(300, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                errorBox = true;
+                box->accept();
+            }
+        });
+        world.form1->ProfileButtons.At(0)->click();
+        QTest::qWait(400);
+        QVERIFY(visibleAfterExit);
+        QVERIFY(!world.form1->isVisible());
+        QVERIFY(!world.form1->LaunchRunning());
+        QVERIFY(!errorBox);
     }
 
     void ProfileButtonRunsTheLaunch()

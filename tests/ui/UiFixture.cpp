@@ -21,6 +21,8 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
         env.pump();
         if (duringUpdate)
             duringUpdate();
+        if (env.stopRequested && env.stopRequested())
+            throw UpdateStopped();
         return true;  // as if unpacking failed: the run ends here
     };
     services.shellOpen = [this](const std::string& path) { opened.push_back(path); };

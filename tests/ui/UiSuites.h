@@ -10,5 +10,6 @@ std::unique_ptr<QObject> MakeConfigurationDialogTest();
 std::unique_ptr<QObject> MakeConnectionDialogTest();
 std::unique_ptr<QObject> MakeRepairDialogTest();
 std::unique_ptr<QObject> MakeAboutDialogTest();
+std::unique_ptr<QObject> MakeGameDirectoryPickerTest();
 
 }  // namespace ostv::test

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         {"ConnectionDialog", ostv::test::MakeConnectionDialogTest},
         {"RepairDialog", ostv::test::MakeRepairDialogTest},
         {"AboutDialog", ostv::test::MakeAboutDialogTest},
+        {"GameDirectoryPicker", ostv::test::MakeGameDirectoryPickerTest},
     };
     if (argc < 2 || !suites.count(argv[1])) {
         std::fprintf(stderr, "usage: %s SUITE [QtTest options]\n", argv[0]);

@@ -4,14 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "Archives.h"
-#include "TestServers.h"
-#include "TestSupport.h"
+#include "AutoUpdateFixture.h"
 #include "platform/Error.h"
-#include "progress/Gauge.h"
-#include "progress/MessageList.h"
-#include "settings/PatchSet.h"
-#include "update/AutoUpdate.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -19,73 +13,6 @@ using namespace ostv;
 using namespace ostv::test;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-// A client directory with the patch set SHARD, and a web server with an information file,
-// a base archive (base.zip), an incremental archive (inc.zip) and a file that is no ZIP.
-class AutoUpdateTest : public ::testing::Test {
-protected:
-    AutoUpdateTest()
-    {
-        fs::create_directories(app.Path("Patches/Backup"));
-        ZipWithTool(web.Root() + "scratch", web.Root() + "www/base.zip",
-                    {{"base/SHARD_Statics.pch", "base statics"}, {"base/more/SHARD_Map.org", "base map"}});
-        ZipWithTool(web.Root() + "scratch", web.Root() + "www/inc.zip", {{"inc/SHARD_Multi.pch", "inc multi"}});
-        web.Write("www/notzip.zip", "this is no archive");
-        server.emplace(web.Root() + "www", web.Root());
-        SetInstalled(0, 0);
-        patchSet.WriteBool("AutoUpdate", "AutoUpdate", true);
-        patchSet.WriteString("AutoUpdate", "Info", server->Url("ostvupdt.inf"));
-    }
-
-    void SetInstalled(int base, int incremental)
-    {
-        patchSet.WriteInteger("AutoUpdate", "BaseVersion", base);
-        patchSet.WriteInteger("AutoUpdate", "Version", incremental);
-    }
-
-    void Offer(int base, int incremental, const std::string& baseFile = "base.zip")
-    {
-        web.Write("www/ostvupdt.inf", "[AutoUpdate]\r\nVersion=" + std::to_string(incremental) +
-                                          "\r\nBaseVersion=" + std::to_string(base) +
-                                          "\r\nBaseDataFile=" + server->Url(baseFile) +
-                                          "\r\nDatafile=" + server->Url("inc.zip") + "\r\n");
-    }
-
-    bool Run()
-    {
-        UpdateEnvironment env{app.Root(), settings, progress, [this] {
-                                  ++pumps;
-                                  runningSeen = runningSeen || AutoUpdateRunning();
-                              }};
-        env.lookupTimeout = 2000ms;
-        env.connectTimeout = 2000ms;
-        return RunAutoUpdate(env, patchSet);
-    }
-
-    std::vector<std::string> PatchesFiles() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(app.Path("Patches")))
-            if (e.is_regular_file())
-                out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    TempDir app, web;
-    std::optional<HttpServer> server;
-    IniFile settings{app.Root() + "ostv.ini"};
-    IniFile patchSet = OpenPatchSet(app.Root(), "SHARD");
-    RecordingView view;
-    MessageList box{&view};
-    Gauge gauge{&view};
-    NameTexts texts;
-    Progress progress{box, gauge, texts};
-    int pumps = 0;
-    bool runningSeen = false;
-};
 
 const Lines kBothNewer = {
     "Autopatch_Title",
@@ -126,15 +53,20 @@ TEST_P(AutoUpdatePhase, MessagesVersionsAndFiles)
     app.Write("Patches/ostvupdt.inf", "[AutoUpdate]\r\nBaseVersion=1000\r\n");  // a stale one
 
     EXPECT_EQ(Run(), c.failed);
-    EXPECT_EQ(box.Lines(), c.lines);
+    // "*" stands for the extractor's own reason, whatever its wording.
+    ASSERT_EQ(box.Lines().size(), c.lines.size()) << ::testing::PrintToString(box.Lines());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        if (c.lines[i] == "*")
+            EXPECT_NE(box.Lines()[i].find("ostvbaseupdt.zip"), std::string::npos) << box.Lines()[i];
+        else
+            EXPECT_EQ(box.Lines()[i], c.lines[i]);
+    }
     EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "BaseVersion", 12345), c.baseAfter);
     EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 12345), c.incrementalAfter);
     std::vector<std::string> want = c.patches;
     want.push_back("SHARD.ini");
     std::sort(want.begin(), want.end());
     EXPECT_EQ(PatchesFiles(), want);
-    EXPECT_TRUE(runningSeen);
-    EXPECT_FALSE(AutoUpdateRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"BaseNoZip", 3, 7, 4, 8, "notzip.zip", true,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
                    "Autopatch_BaseDownloadingArchiv OK", "Autopatch_BaseDownloadSuccessfull",
-                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull", "*",
                    "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
                   3, 7, {"ostvbaseupdt.zip"}},
         PhaseCase{"BaseArchive404", 3, 7, 4, 8, "gone.zip", true,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
                    "Autopatch_BaseDownloadingArchiv", "Autopatch_BaseDownloadSuccessfull",
-                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull", "*",
                    "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
                   3, 7, {"ostvbaseupdt.zip"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -227,7 +159,6 @@ TEST_F(AutoUpdateTest, FailedConnectionsEndThePhaseWithAnError)
         EXPECT_THROW(Run(), Error);
         EXPECT_EQ(box.Lines(), c.lines);
         EXPECT_FALSE(app.Exists("Patches/ostvupdt.inf"));  // deleted before the request
-        EXPECT_FALSE(AutoUpdateRunning());
     }
 }
 

@@ -157,19 +157,22 @@ std::string HttpServer::Url(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
 }
 
-EdgeServer::EdgeServer(const std::string& workDir, bool tls) : tls_(tls)
+EdgeServer::EdgeServer(const std::string& workDir, bool tls, const std::string& wwwDir)
+    : tls_(tls), logFile_(workDir + (tls ? "edge-server-tls.log" : "edge-server.log"))
 {
     std::vector<std::string> tail;
     if (tls) {
         RunIn(workDir, "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
                        "-addext subjectAltName=IP:127.0.0.1 -keyout edge.key -out edge.crt");
-        tail = {workDir + "edge.crt", workDir + "edge.key"};
+        tail = {"--cert", workDir + "edge.crt", "--key", workDir + "edge.key"};
     }
+    if (!wwwDir.empty())
+        tail.insert(tail.end(), {"--www", wwwDir});
     process_ = StartListening(
         [&](int port) {
             std::vector<std::string> argv{Python(), OSTV_UPDATE_TEST_DIR "/edge_server.py", std::to_string(port)};
             argv.insert(argv.end(), tail.begin(), tail.end());
-            return std::make_unique<ChildProcess>(argv, workDir + "edge-server.log");
+            return std::make_unique<ChildProcess>(argv, logFile_);
         },
         &port_, "edge_server.py");
 }
@@ -177,6 +180,12 @@ EdgeServer::EdgeServer(const std::string& workDir, bool tls) : tls_(tls)
 std::string EdgeServer::Url(const std::string& path) const
 {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/" + path;
+}
+
+std::string EdgeServer::Log() const
+{
+    std::ifstream in(logFile_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TinyProxy::TinyProxy(const std::string& workDir) : logFile_(workDir + "tinyproxy.log")

@@ -38,14 +38,18 @@ private:
 };
 
 // edge_server.py: /hopN answers "arrived" after N redirects, /to-file redirects to a local
-// file; with `tls`, HTTPS with a self-signed certificate made for the test.
+// file, /endless and /trickle never end or crawl, /files/NAME serves `wwwDir` with ranges,
+// /cut/N/NAME breaks off after N bytes; with `tls`, HTTPS with a self-signed certificate
+// made for the test. Log() lists the range requests.
 class EdgeServer {
 public:
-    EdgeServer(const std::string& workDir, bool tls);
+    EdgeServer(const std::string& workDir, bool tls, const std::string& wwwDir = "");
     std::string Url(const std::string& path) const;
+    std::string Log() const;
 
 private:
     bool tls_;
+    std::string logFile_;
     int port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };

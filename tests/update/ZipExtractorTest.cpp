@@ -5,7 +5,9 @@
 #include <set>
 
 #include "Archives.h"
+#include "TestServers.h"
 #include "TestSupport.h"
+#include "platform/Error.h"
 #include "update/ZipExtractor.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +22,14 @@ protected:
 
     std::string Archive() const { return dir.Path("archive.zip").string(); }
     std::string Patches() const { return dir.Root() + "app/Patches/"; }
+
+    std::vector<std::string> SkippedNames() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : zip.Skipped())
+            out.push_back(s.name);
+        return out;
+    }
 
     int Extract(std::uint64_t limit = ZipExtractor::kDefaultSizeLimit)
     {
@@ -56,6 +66,8 @@ TEST_F(ZipExtractorTest, FilesOfSubDirectoriesLandFlatInPatchesReplacingOldOnes)
 
 TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
 {
+    fs::create_directories(dir.Path("app/Patches/Backup"));
+    zip.SetReservedNames({"ostvupdt.zip", "ostvupdt.inf"});
     ZipWithPython(Archive(), {
                                  {"../evil1.txt", "1"},
                                  {"/abs/evil2.txt", "2"},
@@ -67,13 +79,25 @@ TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
                                  {"x\\.", "x"},
                                  {"link", "/etc/passwd", 1, 0120777},
                                  {"sub/", ""},
+                                 {"NUL.txt", "x"},
+                                 {"a/con", "x"},
+                                 {"Com1 .pch", "x"},
+                                 {"bell\x07.pch", "x"},
+                                 {"new\nline.pch", "x"},
+                                 {"sets/OSTVUPDT.ZIP", "x"},
+                                 {"ostvupdt.inf", "x"},
+                                 {"backup", "would replace the folder"},
                                  {"good.pch", "G"},
                              });
     EXPECT_EQ(Extract(), 0);
     // Stripped of their directories, the first four are plain names inside Patches.
-    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/evil1.txt", "Patches/evil2.txt",
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/Backup", "Patches/evil1.txt", "Patches/evil2.txt",
                                              "Patches/evil3.txt", "Patches/evil4.txt", "Patches/good.pch"}));
-    EXPECT_EQ(zip.Skipped(), (std::vector<std::string>{"..", ".", "x/..", "x\\.", "link"}));
+    EXPECT_EQ(SkippedNames(), (std::vector<std::string>{"..", ".", "x/..", "x\\.", "link", "NUL.txt", "a/con",
+                                                        "Com1 .pch", "bell\x07.pch", "new\nline.pch",
+                                                        "sets/OSTVUPDT.ZIP", "ostvupdt.inf", "backup"}));
+    for (const auto& s : zip.Skipped())
+        EXPECT_FALSE(s.reason.empty()) << s.name;
     EXPECT_FALSE(fs::exists(dir.Path("evil1.txt")));
     EXPECT_FALSE(fs::exists(dir.Path("evil3.txt")));
 }
@@ -105,7 +129,9 @@ TEST_F(ZipExtractorTest, BrokenArchivesFailAndLeaveNoHalfWrittenFile)
         SCOPED_TRACE(c.name);
         fs::remove(Archive());
         dir.Write("app/Patches/a.pch", "old");
-        ZipWithPython(Archive(), {{"a.pch", "new content of a", 1000, 0, true}});
+        dir.Write("app/Patches/B.pch", "old b");
+        // The first entry is good and would replace B.pch: a failure later must undo nothing.
+        ZipWithPython(Archive(), {{"b.pch", "new b"}, {"a.pch", "new content of a", 1000, 0, true}});
         std::string bytes = dir.Read("archive.zip");
         switch (c.damage) {
         case Missing: fs::remove(Archive()); break;
@@ -120,7 +146,8 @@ TEST_F(ZipExtractorTest, BrokenArchivesFailAndLeaveNoHalfWrittenFile)
         EXPECT_EQ(zip.ErrorCode(), c.code);
         EXPECT_FALSE(zip.ErrorText().empty());
         EXPECT_EQ(dir.Read("app/Patches/a.pch"), "old");
-        EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch"}));
+        EXPECT_EQ(dir.Read("app/Patches/B.pch"), "old b");
+        EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch", "Patches/B.pch"}));
     }
 }
 
@@ -129,8 +156,8 @@ TEST_F(ZipExtractorTest, UnpackedSizeIsBounded)
     // 600 KB of zeros packs into a few hundred bytes each.
     ZipWithPython(Archive(), {{"one.pch", std::string(1, '\0'), 600000}, {"two.pch", std::string(1, '\0'), 600000}});
     EXPECT_EQ(Extract(1000000), ZipExtractor::kTooLarge);
-    // The first fitted and stays; the second never reached its name.
-    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/one.pch"}));
+    // The first fitted, but a failed unpacking leaves Patches as it was.
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
     EXPECT_EQ(Extract(1200000), 0);
 
     // An entry whose headers claim 100 bytes must not get 600 KB past the bound.
@@ -148,13 +175,58 @@ TEST_F(ZipExtractorTest, UnpackedSizeIsBounded)
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
 }
 
+TEST_F(ZipExtractorTest, SixtyFiveThousandFiveHundredThirtySixEntriesUnpackOneMoreIsRefused)
+{
+    // Written by Python in one loop: the helper's one call per entry would be far too slow.
+    const std::string script = dir.Root() + "many.py";
+    std::ofstream(script) << "import sys, zipfile\n"
+                             "first, count = int(sys.argv[2]), int(sys.argv[3])\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'a' if first else 'w') as z:\n"
+                             "    for i in range(first, first + count):\n"
+                             "        z.writestr('d/f%05d.pch' % i, b'%d' % i)\n";
+    dir.Write("app/Patches/F00007.PCH", "old");
+    RunIn(dir.Root(), Python() + " many.py archive.zip 0 65536");
+    EXPECT_EQ(Extract(), 0) << zip.ErrorText();
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(Patches()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 65536u);
+    EXPECT_EQ(dir.Read("app/Patches/F00007.PCH"), "7");  // found in the one listing, replaced
+    EXPECT_EQ(dir.Read("app/Patches/f65535.pch"), "65535");
+
+    fs::remove_all(Patches());
+    fs::create_directories(Patches());
+    RunIn(dir.Root(), Python() + " many.py archive.zip 65536 1");
+    EXPECT_EQ(Extract(), ZipExtractor::kTooManyEntries);
+    EXPECT_NE(zip.ErrorText().find("65537"), std::string::npos) << zip.ErrorText();
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
+}
+
+TEST_F(ZipExtractorTest, AStopEndsTheUnpackingAndLeavesPatchesAsItWas)
+{
+    dir.Write("app/Patches/a.pch", "old");
+    ZipWithPython(Archive(), {{"a.pch", "new"}, {"b.pch", "b"}});
+    int pumps = 0;
+    zip.SetPump([&] { ++pumps; });
+    zip.SetStopCheck([] { return true; });
+    try {
+        Extract();
+        ADD_FAILURE() << "not stopped";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();
+    }
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch"}));
+    EXPECT_EQ(dir.Read("app/Patches/a.pch"), "old");
+}
+
 TEST(FlatEntryName, StripsDirectoriesAndRefusesWhatCannotBeAFileName)
 {
     EXPECT_EQ(FlatEntryName("a/b\\c.pch"), "c.pch");
     EXPECT_EQ(FlatEntryName("/etc/passwd"), "passwd");
     EXPECT_EQ(FlatEntryName(std::string("a\0/b", 4)), "b");
     EXPECT_EQ(FlatEntryName(std::string("x\0y", 3)), "");
-    for (const char* bad : {"", "dir/", "..", "a/..", "a\\.", "."})
+    for (const char* bad : {"", "dir/", "..", "a/..", "a\\.", ".", "nul", "x/AUX.ini", "lpt9.a.b", "tab\there"})
         EXPECT_EQ(FlatEntryName(bad), "") << bad;
 }
 

@@ -56,7 +56,7 @@ pids+=($!)
 tls_port=$(free_port)
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
   -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1
-python3 "$edge" "$tls_port" "$work/cert.pem" "$work/key.pem" >"$work/tls.log" 2>&1 &
+python3 "$edge" --cert "$work/cert.pem" --key "$work/key.pem" "$tls_port" >"$work/tls.log" 2>&1 &
 pids+=($!)
 
 # A second one whose certificate the test puts into the prefix's root store for its run.
@@ -65,7 +65,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext su
   -addext basicConstraints=critical,CA:TRUE -keyout "$work/trusted-key.pem" -out "$work/trusted-cert.pem" >/dev/null 2>&1
 trusted=$(winpath "$work/trusted-cert.pem")
 "$wine" "$trust_exe" add "$trusted" || { echo "update_under_wine: cannot trust the test's certificate" >&2; exit 1; }
-python3 "$edge" "$trusted_port" "$work/trusted-cert.pem" "$work/trusted-key.pem" >"$work/trusted.log" 2>&1 &
+python3 "$edge" --cert "$work/trusted-cert.pem" --key "$work/trusted-key.pem" "$trusted_port" >"$work/trusted.log" 2>&1 &
 pids+=($!)
 
 wait_port "$http_port"; wait_port "$proxy_port"; wait_port "$tls_port"; wait_port "$trusted_port"

@@ -1,0 +1,30 @@
+#pragma once
+// The game directory of a start from the desktop menu (ostrevan --choose-game-dir): asked for
+// once, then kept in the user's configuration directory. The texts of this mode are English;
+// they are no language pack items.
+#include <optional>
+#include <string>
+
+namespace ostv {
+
+// $XDG_CONFIG_HOME/ostrevan/game-directory (XDG_CONFIG_HOME defaults to ~/.config); on
+// Windows %APPDATA%\Ostrevan\game-directory. The file holds the directory's path.
+std::string RememberedGameDirectoryFile();
+
+// The kept directory, ending in a separator, when one is kept and still holds uo.exe; none
+// otherwise (then the user is asked again).
+std::optional<std::string> ReadRememberedGameDirectory();
+
+// Keeps `dir` for the next start; throws Error when the file cannot be written.
+void RememberGameDirectory(const std::string& dir);
+
+// Empty when `dir` holds uo.exe (in any letter case); otherwise the text that refuses it.
+std::string GameDirectoryProblem(const std::string& dir);
+
+// The folder picker's title.
+inline constexpr const char* kChooseGameDirectoryCaption = "Ostrevan: choose the game client's folder (with uo.exe)";
+
+// The message box's first line when the window opens in this mode.
+std::string ServingGameDirectoryMessage(const std::string& dir);
+
+}  // namespace ostv
