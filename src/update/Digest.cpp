@@ -1,6 +1,8 @@
 #include "update/Digest.h"
 
+#ifndef OSTV_DIGEST_CNG
 #include <openssl/evp.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@ namespace ostv {
 
 namespace {
 
+#ifndef OSTV_DIGEST_CNG
 struct DigestContextFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
@@ -22,6 +25,7 @@ struct KeyFree {
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+#endif
 
 int HexValue(char c)
 {
@@ -36,6 +40,8 @@ int HexValue(char c)
 
 }  // namespace
 
+// Windows: DigestWin32.cpp.
+#ifndef OSTV_DIGEST_CNG
 std::string Sha256HexOfFile(const std::string& path)
 {
     std::unique_ptr<std::FILE, FileClose> file(OpenFile(Locate(path), "rb"));
@@ -67,6 +73,7 @@ std::string Sha256HexOfFile(const std::string& path)
     }
     return hex;
 }
+#endif
 
 bool IsHex(std::string_view text, std::size_t digits)
 {
@@ -92,6 +99,7 @@ std::string BytesOfHex(std::string_view hex)
     return out;
 }
 
+#ifndef OSTV_DIGEST_CNG
 bool VerifyEd25519(std::string_view publicKeyHex, std::string_view signature, std::string_view message)
 {
     if (!IsHex(publicKeyHex, 64) || signature.size() != 64)
@@ -105,5 +113,6 @@ bool VerifyEd25519(std::string_view publicKeyHex, std::string_view signature, st
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                             reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
+#endif
 
 }  // namespace ostv

@@ -11,6 +11,9 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#ifdef _WIN32
+#include "update/ServerCertificate.h"
+#endif
 
 namespace ostv {
 
@@ -54,6 +57,7 @@ std::string Trimmed(std::string_view s)
 
 struct TransferState {
     CURL* easy = nullptr;
+    std::string refusal;  // why the connection was given up before the request
     // Opened with the first body bytes: a transfer that never reached the server leaves
     // the target as it was, so a file deleted before the request stays deleted.
     std::filesystem::path path;
@@ -185,6 +189,11 @@ int Connected(void* user, char*, char*, int, int)
         t->phase = Phase::Transfer;
         t->phaseStart = Clock::now();
     }
+#ifdef _WIN32
+    t->refusal = UntrustedServerCertificate(t->easy);
+    if (!t->refusal.empty())
+        return CURL_PREREQFUNC_ABORT;
+#endif
     return CURL_PREREQFUNC_OK;
 }
 
@@ -217,6 +226,8 @@ Error Failure(const std::string& url, const std::string& cause)
 
 std::string Cause(const TransferState& t, CURLcode rc)
 {
+    if (!t.refusal.empty())
+        return t.refusal;
     return t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(rc));
 }
 

@@ -134,7 +134,7 @@ TEST(ConfigurationPresenter, NewIsRefusedAtThirtyRows)
 {
     std::vector<std::string> shards;
     for (int i = 0; i < 30; ++i)
-        shards.push_back("S" + std::to_string(i));
+        shards.push_back(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i));
     Dialog d(ProfilesIni(shards));
     d.presenter.New();
     EXPECT_EQ(d.presenter.Rows().size(), 30u);
