@@ -75,6 +75,19 @@ std::string GameDirectoryProblem(const std::string& dir)
     return "The folder " + dir + " holds no uo.exe. Choose the game client's folder, the one with uo.exe in it.";
 }
 
+std::optional<std::string> EnterChosenGameDirectory(const std::function<std::optional<std::string>()>& pick)
+{
+    std::optional<std::string> dir = ReadRememberedGameDirectory();
+    if (!dir) {
+        dir = pick();
+        if (!dir)
+            return std::nullopt;
+        RememberGameDirectory(*dir);
+    }
+    std::filesystem::current_path(Locate(*dir));
+    return ApplicationDirectory();
+}
+
 std::string ServingGameDirectoryMessage(const std::string& dir)
 {
     return "Game directory: " + dir;

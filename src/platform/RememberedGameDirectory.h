@@ -2,6 +2,7 @@
 // The game directory of a start from the desktop menu (ostrevan --choose-game-dir): asked for
 // once, then kept in the user's configuration directory. The texts of this mode are English;
 // they are no language pack items.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,12 @@ std::string GameDirectoryProblem(const std::string& dir);
 
 // The folder picker's title.
 inline constexpr const char* kChooseGameDirectoryCaption = "Ostrevan: choose the game client's folder (with uo.exe)";
+
+// The start in this mode: the remembered directory, else the one `pick` asks the user for
+// (the front end's folder picker), which is then remembered; the process then works in it.
+// Returns it ending in a separator, or none when the user gives up. Throws Error when the
+// choice cannot be remembered.
+std::optional<std::string> EnterChosenGameDirectory(const std::function<std::optional<std::string>()>& pick);
 
 // The message box's first line when the window opens in this mode.
 std::string ServingGameDirectoryMessage(const std::string& dir);

@@ -22,25 +22,6 @@ namespace ostv {
 
 using namespace win32;
 
-namespace {
-
-// The desktop menu's start: the remembered game directory, else the one the user picks now,
-// which is then remembered. None when the user gives up.
-std::optional<std::string> ChooseGameDirectory()
-{
-    std::optional<std::string> dir = ReadRememberedGameDirectory();
-    if (!dir) {
-        dir = PickGameDirectory();
-        if (!dir)
-            return std::nullopt;
-        RememberGameDirectory(*dir);
-    }
-    std::filesystem::current_path(Widen(*dir));
-    return ApplicationDirectory();
-}
-
-}  // namespace
-
 int RunWindowFront(int&, char**, const WindowStart& start)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
@@ -59,7 +40,7 @@ int RunWindowFront(int&, char**, const WindowStart& start)
     std::string gameDir = start.gameDir;
     if (start.chooseGameDir) {
         try {
-            const std::optional<std::string> chosen = ChooseGameDirectory();
+            const std::optional<std::string> chosen = EnterChosenGameDirectory([] { return PickGameDirectory(); });
             if (!chosen)
                 return 0;
             gameDir = *chosen;

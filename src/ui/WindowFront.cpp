@@ -25,25 +25,6 @@ namespace ostv {
 
 using namespace ui;
 
-namespace {
-
-// The desktop menu's start: the remembered game directory, else the one the user picks now,
-// which is then remembered. None when the user gives up.
-std::optional<std::string> ChooseGameDirectory()
-{
-    std::optional<std::string> dir = ReadRememberedGameDirectory();
-    if (!dir) {
-        dir = ui::PickGameDirectory(nullptr);
-        if (!dir)
-            return std::nullopt;
-        RememberGameDirectory(*dir);
-    }
-    std::filesystem::current_path(*dir);
-    return ApplicationDirectory();
-}
-
-}  // namespace
-
 int RunWindowFront(int& argc, char** argv, const WindowStart& start)
 {
     QApplication qtApp(argc, argv);
@@ -64,7 +45,7 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
     std::string gameDir = start.gameDir;
     if (start.chooseGameDir) {
         try {
-            const std::optional<std::string> chosen = ChooseGameDirectory();
+            const std::optional<std::string> chosen = EnterChosenGameDirectory([] { return ui::PickGameDirectory(nullptr); });
             if (!chosen)
                 return 0;
             gameDir = *chosen;
