@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -13,7 +15,9 @@
 namespace ostv::test {
 namespace {
 
-// Answers the modal dialogs as they come up, one answer each, in order.
+// Answers the modal dialogs as they come up, one answer each, in order. A dialog that is
+// still open a while after its answer (a file dialog may ignore an accept while its model
+// is still loading) gets the same answer again.
 class DialogAnswers {
 public:
     explicit DialogAnswers(std::vector<std::function<bool(QWidget*)>> answers) : answers_(std::move(answers))
@@ -21,12 +25,18 @@ public:
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || next_ >= answers_.size() || modal->property("answered").toBool())
+            if (!modal)
                 return;
-            if (answers_[next_](modal)) {
-                modal->setProperty("answered", true);
-                ++next_;
+            if (modal == answered_) {
+                if (++ticksSinceAnswer_ % 25 == 0)
+                    answers_[next_ - 1](modal);
+                return;
             }
+            if (next_ >= answers_.size() || !answers_[next_](modal))
+                return;
+            answered_ = modal;
+            ticksSinceAnswer_ = 0;
+            ++next_;
         });
         timer_.start();
     }
@@ -35,17 +45,25 @@ public:
 private:
     std::vector<std::function<bool(QWidget*)>> answers_;
     std::size_t next_ = 0;
+    QPointer<QWidget> answered_;
+    int ticksSinceAnswer_ = 0;
     QTimer timer_;
 };
 
+// Picks `dir` once the dialog has taken it as its selection: while its folder model still
+// loads, a selection can fall back to the folder the dialog started in.
 std::function<bool(QWidget*)> Choose(const std::string& dir)
 {
     return [dir](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog)
             return false;
-        dialog->setDirectory(QString::fromStdString(dir));
-        dialog->selectFile(QString::fromStdString(dir));
+        const QString wanted = QString::fromStdString(dir);
+        dialog->setDirectory(wanted);
+        dialog->selectFile(wanted);
+        const QStringList selected = dialog->selectedFiles();
+        if (selected.size() != 1 || QDir(selected.front()) != QDir(wanted))
+            return false;  // asked again at the next tick
         QTimer::singleShot(0, dialog, &QDialog::accept);
         return true;
     };
