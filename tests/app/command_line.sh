@@ -59,8 +59,9 @@ grep -q nop "$work/dry-run.txt" && fail "the dry run shows the stored password"
 flock -o "$game/ostv.lock" sleep 30 &
 holder=$!
 trap 'kill $holder 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "$game/ostv.lock" ] && break; sleep 0.1; done
-sleep 0.3
+# Held once a try of our own is refused.
+for _ in $(seq 300); do flock -n "$game/ostv.lock" true 2>/dev/null || break; sleep 0.1; done
+flock -n "$game/ostv.lock" true 2>/dev/null && fail "the other process did not take the lock"
 before_lock=$(snapshot)
 [ "$(status_of "$exe" --game-dir "$game" --launch 0)" = 1 ] || fail "a launch beside a held lock did not stop"
 grep -q "Another Ostrevan is preparing the game client" "$work/out" || fail "no clear message: $(cat "$work/out")"

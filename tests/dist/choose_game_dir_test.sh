@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 wait_window() {  # NAME_REGEX -> window id
