@@ -11,6 +11,7 @@ packages=(
   xdg-utils unzip
   wine desktop-file-utils appstream dpkg-dev libz-mingw-w64-dev
   clang-14 libclang-rt-14-dev
+  libsodium-dev autoconf automake libtool
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds libcurl (HTTP/HTTPS through Windows' Schannel) and libzip as static mingw-w64
-# libraries from Debian's own source packages, for the Windows build of the auto-update.
+# Builds libcurl (HTTP/HTTPS through Windows' Schannel), libzip and libsodium as static
+# mingw-w64 libraries from Debian's own source packages, for the Windows build of the auto-update.
 # zlib comes from the libz-mingw-w64-dev package. The sources are fetched with apt-get source
 # through deb-src entries derived from the machine's own apt sources, kept in a private apt
 # directory under OUT, so the machine's apt set-up stays as it is. Runs once per OUT (stamp).
@@ -9,14 +9,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$out/prefix
-stamp=$prefix/.built-v1
+stamp=$prefix/.built-v2
 [ -f "$stamp" ] && exit 0
 
 triple=x86_64-w64-mingw32
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 apt_dir=$out/apt
 src=$out/src
-rm -rf "$apt_dir" "$src" "$prefix"
+rm -rf "$apt_dir" "$src" "$prefix" "$out/curl-build" "$out/libzip-build" "$out/sodium-build"
 mkdir -p "$apt_dir"/{lists/partial,archives/partial,parts,prefs} "$src"
 
 # The release's own entries (suites named after this release: base, updates, security),
@@ -70,15 +70,16 @@ apt_opts=(
   -o "APT::Sandbox::User=$(id -un)"
   -o "Debug::NoLocking=1"
 )
-echo "mingw-deps: fetching the curl and libzip sources"
+echo "mingw-deps: fetching the curl, libzip and libsodium sources"
 apt-get "${apt_opts[@]}" -q update >"$apt_dir/update.log" 2>&1 || { cat "$apt_dir/update.log" >&2; exit 1; }
-(cd "$src" && apt-get "${apt_opts[@]}" -q source --only-source curl libzip >"$apt_dir/source.log" 2>&1) ||
+(cd "$src" && apt-get "${apt_opts[@]}" -q source --only-source curl libzip libsodium >"$apt_dir/source.log" 2>&1) ||
   { cat "$apt_dir/source.log" >&2; exit 1; }
 
 source_dir() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n1; }
 curl_src=$(source_dir curl)
 libzip_src=$(source_dir libzip)
-[ -d "$curl_src" ] && [ -d "$libzip_src" ] || { echo "mingw-deps: sources not unpacked" >&2; exit 1; }
+sodium_src=$(source_dir libsodium)
+[ -d "$curl_src" ] && [ -d "$libzip_src" ] && [ -d "$sodium_src" ] || { echo "mingw-deps: sources not unpacked" >&2; exit 1; }
 
 common=(
   -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
@@ -110,7 +111,18 @@ cmake -S "$libzip_src" -B "$out/libzip-build" "${common[@]}" \
 cmake --build "$out/libzip-build" --target install >"$out/libzip-build.log" 2>&1 ||
   { tail -40 "$out/libzip-build.log" >&2; exit 1; }
 
+echo "mingw-deps: building libsodium ($(basename "$sodium_src"))"
+# Debian's source carries no generated configure script; autoreconf makes it, as Debian's own build does.
+(cd "$sodium_src" && autoreconf -fi) >"$out/sodium-autoreconf.log" 2>&1 ||
+  { tail -40 "$out/sodium-autoreconf.log" >&2; exit 1; }
+mkdir -p "$out/sodium-build"
+(cd "$out/sodium-build" && "$sodium_src/configure" --host=$triple --prefix="$prefix" \
+  --disable-shared --enable-static --disable-dependency-tracking CC=$triple-gcc-posix CFLAGS="-O2 -w") \
+  >"$out/sodium-configure.log" 2>&1 || { tail -40 "$out/sodium-configure.log" >&2; exit 1; }
+make -C "$out/sodium-build" -j"$(nproc)" install >"$out/sodium-build.log" 2>&1 ||
+  { tail -40 "$out/sodium-build.log" >&2; exit 1; }
+
 # The unpacked sources and build trees are not needed once the libraries are installed.
-rm -rf "$src" "$out/curl-build" "$out/libzip-build" "$apt_dir/archives"
+rm -rf "$src" "$out/curl-build" "$out/libzip-build" "$out/sodium-build" "$apt_dir/archives"
 touch "$stamp"
 echo "mingw-deps: done ($prefix)"

@@ -1,8 +1,6 @@
 #include "update/Digest.h"
 
-#ifndef OSTV_DIGEST_CNG
-#include <openssl/evp.h>
-#endif
+#include <sodium.h>
 
 #include <cstdio>
 #include <memory>
@@ -15,17 +13,17 @@ namespace ostv {
 
 namespace {
 
-#ifndef OSTV_DIGEST_CNG
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-#endif
+
+// sodium_init picks the fastest implementations for this processor; repeated calls are
+// cheap and safe from any thread.
+void InitSodium()
+{
+    if (sodium_init() < 0)
+        throw Error("The cryptography library cannot start");
+}
 
 int HexValue(char c)
 {
@@ -40,40 +38,35 @@ int HexValue(char c)
 
 }  // namespace
 
-// Windows: DigestWin32.cpp.
-#ifndef OSTV_DIGEST_CNG
 std::string Sha256HexOfFile(const std::string& path)
 {
+    InitSodium();
     std::unique_ptr<std::FILE, FileClose> file(OpenFile(Locate(path), "rb"));
     if (!file)
         throw CannotOpen(path);
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        throw Error("The SHA-256 digest is not available");
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
     std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
         const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (n != 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), n) != 1)
-            throw Error("The SHA-256 digest failed");
+        if (n != 0)
+            crypto_hash_sha256_update(&state, buffer.data(), n);
         if (n < buffer.size()) {
             if (std::ferror(file.get()))
                 throw CannotOpen(path);
             break;
         }
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
-        throw Error("The SHA-256 digest failed");
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
     static const char* digits = "0123456789abcdef";
     std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(digits[digest[i] >> 4]);
-        hex.push_back(digits[digest[i] & 15]);
+    for (const unsigned char b : digest) {
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
     }
     return hex;
 }
-#endif
 
 bool IsHex(std::string_view text, std::size_t digits)
 {
@@ -99,20 +92,15 @@ std::string BytesOfHex(std::string_view hex)
     return out;
 }
 
-#ifndef OSTV_DIGEST_CNG
 bool VerifyEd25519(std::string_view publicKeyHex, std::string_view signature, std::string_view message)
 {
-    if (!IsHex(publicKeyHex, 64) || signature.size() != 64)
+    if (!IsHex(publicKeyHex, 2 * crypto_sign_PUBLICKEYBYTES) || signature.size() != crypto_sign_BYTES)
         return false;
+    InitSodium();
     const std::string key = BytesOfHex(publicKeyHex);
-    std::unique_ptr<EVP_PKEY, KeyFree> pkey(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.data()), key.size()));
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> ctx(EVP_MD_CTX_new());
-    if (!pkey || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
-        return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
+                                       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                       reinterpret_cast<const unsigned char*>(key.data())) == 0;
 }
-#endif
 
 }  // namespace ostv

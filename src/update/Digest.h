@@ -1,5 +1,5 @@
 #pragma once
-// Checksums and signatures of downloaded files (OpenSSL's libcrypto).
+// Checksums and signatures of downloaded files (libsodium, on every system).
 #include <string>
 #include <string_view>
 

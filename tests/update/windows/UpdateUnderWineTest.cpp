@@ -1,7 +1,8 @@
-// The auto-update as ostrevan.exe carries it (curl with Schannel, libzip, zlib, all built
-// for mingw-w64 from Debian's sources), against the loopback servers that
-// update_under_wine.sh starts outside Wine: a web server with an information file and two
-// archives, tinyproxy, a TLS server with a certificate nobody trusts, and a closed port.
+// The auto-update as ostrevan.exe carries it (curl with Schannel, libzip, libsodium, zlib,
+// all built for mingw-w64 from Debian's sources), against the loopback servers that
+// update_under_wine.sh starts outside Wine: a web server with information files (plain,
+// signed and forged) and two archives, tinyproxy, a TLS server with a certificate nobody
+// trusts, and a closed port.
 #include <gtest/gtest.h>
 
 
@@ -90,6 +91,27 @@ TEST_F(UpdateUnderWineTest, FetchesAndUnpacksBothArchivesDirectlyAndThroughThePr
     const std::string log = ReadAll(Env("OSTV_TEST_PROXY_LOG"));
     for (const char* file : {"ostvupdt.inf", "base.zip", "inc.zip"})
         EXPECT_NE(log.find(file), std::string::npos) << file;
+}
+
+// The same libsodium checks as on Linux: the good signature is taken and its key pinned, the
+// archives' SHA-256 match; a signature over other bytes stops the update before any archive.
+TEST_F(UpdateUnderWineTest, TakesAGoodSignatureAndRefusesAForgedOne)
+{
+    patchSet.WriteString("AutoUpdate", "Info", Env("OSTV_TEST_HTTP") + "signed.inf");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(app.Read("Patches/SHARD_Statics.pch"), "base statics");
+    EXPECT_EQ(app.Read("Patches/SHARD_Multi.pch"), "inc multi");
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 0), 5);
+    EXPECT_EQ(settings.ReadString("AutoUpdate", "SHARDPublicKey", ""), Env("OSTV_TEST_PUBLIC_KEY"));
+
+    patchSet.WriteString("AutoUpdate", "Info", Env("OSTV_TEST_HTTP") + "forged.inf");
+    try {
+        Run();
+        ADD_FAILURE() << "the forged information file was taken";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("does not match its signature"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 0), 5);
 }
 
 TEST_F(UpdateUnderWineTest, FetchesOverTlsFromAServerTheStoreTrusts)

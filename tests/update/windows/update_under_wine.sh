@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the update's loopback servers on this side of Wine (python3 -m http.server, tinyproxy,
-# a TLS server with a certificate made for the run) and runs the Windows update test program
-# against them; every server is stopped at the end.
+# a TLS server with a certificate made for the run), signs information files with openssl and
+# runs the Windows update test program against them; every server is stopped at the end.
 # usage: update_under_wine.sh WINE TEST.EXE TRUST.EXE EDGE_SERVER.PY WORKDIR
 set -euo pipefail
 wine=$1 test_exe=$2 trust_exe=$3 edge=$4 work=$5
@@ -36,6 +36,18 @@ with zipfile.ZipFile(www + "/inc.zip", "w", zipfile.ZIP_DEFLATED) as z:
 PY
 printf '[AutoUpdate]\r\nVersion=5\r\nBaseVersion=2\r\nBaseDataFile=http://127.0.0.1:%s/base.zip\r\nDatafile=http://127.0.0.1:%s/inc.zip\r\n' \
   "$http_port" "$http_port" >"$work/www/ostvupdt.inf"
+
+# Signed information files: one with a good Ed25519 signature (and the archives' SHA-256), and
+# one whose signature was made over other bytes.
+openssl genpkey -algorithm ed25519 -out "$work/sign.pem" 2>/dev/null
+public_key=$(openssl pkey -in "$work/sign.pem" -pubout -outform DER | tail -c 32 | od -An -tx1 | tr -d ' \n')
+sha() { sha256sum "$1" | cut -d' ' -f1; }
+{ cat "$work/www/ostvupdt.inf"
+  printf 'BaseDataFileSHA256=%s\r\nDatafileSHA256=%s\r\nPublicKey=%s\r\n' \
+    "$(sha "$work/www/base.zip")" "$(sha "$work/www/inc.zip")" "$public_key"; } >"$work/www/signed.inf"
+openssl pkeyutl -sign -rawin -inkey "$work/sign.pem" -in "$work/www/signed.inf" -out "$work/www/signed.inf.sig"
+sed 's/^Version=5/Version=6/' "$work/www/signed.inf" >"$work/www/forged.inf"
+cp "$work/www/signed.inf.sig" "$work/www/forged.inf.sig"
 (cd "$work/www" && exec python3 -m http.server --bind 127.0.0.1 "$http_port") >"$work/http.log" 2>&1 &
 pids+=($!)
 
@@ -70,6 +82,7 @@ pids+=($!)
 
 wait_port "$http_port"; wait_port "$proxy_port"; wait_port "$tls_port"; wait_port "$trusted_port"
 OSTV_TEST_HTTP=http://127.0.0.1:$http_port/ \
+OSTV_TEST_PUBLIC_KEY=$public_key \
 OSTV_TEST_PROXY_PORT=$proxy_port \
 OSTV_TEST_PROXY_LOG=$(winpath "$work/tinyproxy.log") \
 OSTV_TEST_HTTPS=https://127.0.0.1:$tls_port/ \
