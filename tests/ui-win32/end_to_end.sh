@@ -10,6 +10,7 @@ set -euo pipefail
 wine=$1 exe=$2 mkclient=$3 clientwin=$4 work=$5
 game=$work/game
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/end_to_end_game.sh"
 [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ] || fail "run through tools/windows-tests.sh (DISPLAY, WINEPREFIX)"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -17,14 +18,7 @@ rm -rf "$work"
 mkdir -p "$game" "$work/shots"
 "$wine" "$mkclient" client "$(winpath "$game")" --seed 11 >/dev/null
 "$wine" "$mkclient" patchset "$(winpath "$game")" Sample --seed 11 --tag e2e-1 >/dev/null
-printf 'placeholder, not a program\r\n' >"$game/uo.exe"
-printf '; kept\r\nLoginServer=old.example.com,7775\r\n' >"$game/login.cfg"
-printf 'AcctID=old\r\nAcctPassword=old\r\nWindowMode=on\r\n' >"$game/uo.cfg"
-# The stored password "nop" is the scrambled form of "abc".
-printf '[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Account=player\r\nClient#0Client=uo.exe\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Sample shard\r\nClient#0IP=\r\nClient#0PW=nop\r\n' >"$game/ostv.ini"
-files=(staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul)
-declare -A before
-for f in "${files[@]}"; do before[$f]=$(sha256sum <"$game/$f"); done
+e2e_prepare_game "$game"
 
 app_pid= client_pid=
 cleanup() {
@@ -130,17 +124,7 @@ photograph_dialogs en
 exit_app
 
 # What the launch must have left behind.
-for tag in PSStatic PSMap PSMulti PSVerdata; do
-  grep -q "^$tag=e2e-1"$'\r'"\$" "$game/ostv.ini" || fail "$tag is not the patch set's tag"
-done
-ip=$(sed -n 's/^IP=\(.*\)\r$/\1/p' "$game/Patches/Sample.ini")
-[ "$(cat "$game/login.cfg")" = $'; kept\r\nLoginServer='"$ip"$'\r' ] || fail "login.cfg: $(cat -A "$game/login.cfg")"
-[ "$(cat "$game/uo.cfg")" = $'WindowMode=on\r\nAcctID=player\r\nRememberAcctPW=on\r\nAcctPassword=nop\r' ] ||
-  fail "uo.cfg: $(cat -A "$game/uo.cfg")"
-for f in "${files[@]}"; do
-  [ "$(sha256sum <"$game/Patches/Backup/$f")" = "${before[$f]}" ] || fail "backup of $f is not the original"
-  [ "$(sha256sum <"$game/$f")" != "${before[$f]}" ] || fail "$f was not patched"
-done
+e2e_check_launched "$game" e2e-1
 
 # The same windows in German.
 start_app --language de

@@ -9,22 +9,15 @@ set -euo pipefail
 exe=$1 mkclient=$2 work=$3
 game=$work/game
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/end_to_end_game.sh"
 
 rm -rf "$work"
 mkdir -p "$game"
 "$mkclient" client "$game" --seed 11 >/dev/null
 "$mkclient" patchset "$game" Sample --seed 11 --tag e2e-1 >/dev/null
-printf 'placeholder, not a program\r\n' >"$game/uo.exe"
-printf '; kept\r\nLoginServer=old.example.com,7775\r\n' >"$game/login.cfg"
-printf 'AcctID=old\r\nAcctPassword=old\r\nWindowMode=on\r\n' >"$game/uo.cfg"
-# The stored password "nop" is the scrambled form of "abc".
-printf '[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Account=player\r\nClient#0Client=uo.exe\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Sample shard\r\nClient#0IP=\r\nClient#0PW=nop\r\n' >"$game/ostv.ini"
-
-files=(staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul)
+e2e_prepare_game "$game"
 cp -a "$game" "$work/by-number"
 cp -a "$game" "$work/by-name"
-declare -A before
-for f in "${files[@]}"; do before[$f]=$(sha256sum <"$game/$f"); done
 
 # A display of our own.
 display=
@@ -84,23 +77,13 @@ wait "$app_pid" || fail "the program ended with status $?"
 app_pid=
 
 # What the launch must have left behind.
-for tag in PSStatic PSMap PSMulti PSVerdata; do
-  grep -q "^$tag=e2e-1"$'\r'"\$" "$game/ostv.ini" || fail "$tag is not the patch set's tag"
-done
-ip=$(sed -n 's/^IP=\(.*\)\r$/\1/p' "$game/Patches/Sample.ini")
-[ "$(cat "$game/login.cfg")" = $'; kept\r\nLoginServer='"$ip"$'\r' ] || fail "login.cfg: $(cat -A "$game/login.cfg")"
-[ "$(cat "$game/uo.cfg")" = $'WindowMode=on\r\nAcctID=player\r\nRememberAcctPW=on\r\nAcctPassword=nop\r' ] ||
-  fail "uo.cfg: $(cat -A "$game/uo.cfg")"
-for f in "${files[@]}"; do
-  [ "$(sha256sum <"$game/Patches/Backup/$f")" = "${before[$f]}" ] || fail "backup of $f is not the original"
-  [ "$(sha256sum <"$game/$f")" != "${before[$f]}" ] || fail "$f was not patched"
-done
+e2e_check_launched "$game" e2e-1
 
 # The same launch from the command line, without a display, by number and by name.
 env -u DISPLAY "$exe" --game-dir "$work/by-number" --launch 0 >"$work/by-number.log" 2>&1 || fail "--launch 0: $(cat "$work/by-number.log")"
 env -u DISPLAY "$exe" --game-dir "$work/by-name" --launch "sample SHARD" >"$work/by-name.log" 2>&1 || fail "--launch by name: $(cat "$work/by-name.log")"
 for copy in by-number by-name; do
-  for f in "${files[@]}" "${files[@]/#/Patches/Backup/}" login.cfg uo.cfg ostv.ini; do
+  for f in "${e2e_files[@]}" "${e2e_files[@]/#/Patches/Backup/}" login.cfg uo.cfg ostv.ini; do
     cmp -s "$game/$f" "$work/$copy/$f" || fail "$f differs after the command line's launch ($copy)"
   done
 done
