@@ -10,6 +10,7 @@ exe=$1 mkclient=$2 work=$3
 game=$work/game
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "$0")/../support/end_to_end_game.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 
 rm -rf "$work"
 mkdir -p "$game"
@@ -20,23 +21,15 @@ cp -a "$game" "$work/by-number"
 cp -a "$game" "$work/by-name"
 
 # A display of our own.
-display=
-for n in $(seq 91 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb "$work/xvfb.log"
 
 (cd "$game" && exec "$exe") >"$work/ostrevan.log" 2>&1 &
 app_pid=$!
