@@ -119,11 +119,12 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         info.shardName = plan.profile.shard;
     }
 
-    plan.backups = PlanBackup(dir, info.flags);
     PatchRun run{env_.appDir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
                  info.shardName};
+    plan.layout = run.layout;
+    plan.backups = PlanBackup(dir, run.layout, info.flags);
     for (const BackupStep& b : plan.backups)
-        run.errorFlag = run.errorFlag || b.sizeRefused;
+        run.errorFlag = run.errorFlag || b.Refused();
     plan.groupFails = run.errorFlag;
     for (const FileGroup& group : kFileGroups)
         plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);

@@ -16,8 +16,9 @@ struct LaunchPlan {
     bool osi = false;
     bool update = false;             // the update would run first; the plan is of the files as they are
     std::string updateAddress;
+    ClientLayout layout;             // which files the client reads
     std::vector<BackupStep> backups;
-    std::array<GroupPlan, 4> groups; // by GroupId
+    std::array<GroupPlan, kGroupCount> groups; // by GroupId
     bool groupFails = false;         // a backup would be refused: the run would stop after the groups
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;

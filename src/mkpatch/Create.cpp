@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
 
 namespace ostv::mkpatch {
@@ -79,23 +80,39 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
     for (const std::string* dir : {&o.originalDir, &o.modifiedDir, &o.outDir})
         if (!DirectoryExists(*dir))
             throw Error("No such directory: " + *dir);
+    // Either side may be a current install, whose map and multis lie in UOP containers.
+    const ClientLayout originalLayout = DetectClientLayout(GameDirectory(o.originalDir));
+    const ClientLayout modifiedLayout = DetectClientLayout(GameDirectory(o.modifiedDir));
+    auto paths = [](const std::string& dir, const Group& group, const DataFormat& format) {
+        GroupPaths out;
+        if (format.IsContainer())
+            out.push_back(JoinPath(dir, format.data->dataFile));
+        else
+            for (const GroupFile& f : group)
+                out.push_back(JoinPath(dir, f.dataFile));
+        return out;
+    };
     // Every file first, so that a missing one stops the run before any work is done.
     for (const Group& group : Groups())
-        for (const GroupFile& f : group)
-            for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
-                if (!FileExists(JoinPath(*dir, f.dataFile)))
-                    throw CannotOpen(JoinPath(*dir, f.dataFile));
+        for (const auto& [dir, layout] : {std::pair{&o.originalDir, &originalLayout}, std::pair{&o.modifiedDir, &modifiedLayout}})
+            for (const std::string& path : paths(*dir, group, layout->Of(group.row->id)))
+                if (!FileExists(path))
+                    throw CannotOpen(path);
 
     SetWriter writer(o.outDir, o.name);
     bool changed = false;
     for (std::size_t i = 0; i < Groups().size(); ++i) {
         const Group& group = Groups()[i];
-        GroupPaths original, modified;
-        for (const GroupFile& f : group) {
-            original.push_back(JoinPath(o.originalDir, f.dataFile));
-            modified.push_back(JoinPath(o.modifiedDir, f.dataFile));
-        }
-        const DiffResult r = DiffGroup(group, original, modified, writer.Group(i));
+        const DataFormat& originalFormat = originalLayout.Of(group.row->id);
+        const DataFormat& modifiedFormat = modifiedLayout.Of(group.row->id);
+        const GroupPaths original = paths(o.originalDir, group, originalFormat);
+        const GroupPaths modified = paths(o.modifiedDir, group, modifiedFormat);
+        GroupOutput& out = writer.Group(i);
+        const DiffResult r =
+            originalFormat.IsContainer() || modifiedFormat.IsContainer()
+                ? DiffWithContainers(group, originalFormat, modifiedFormat, original, modified, out,
+                                     [&](const GroupPaths& from, const GroupPaths& to) { return DiffGroup(group, from, to, out); })
+                : DiffGroup(group, original, modified, out);
         log << group.Name() << ": " << r.summary << "\n";
         for (const std::string& note : r.notes)
             log << group.Name() << ": note: " << note << "\n";
