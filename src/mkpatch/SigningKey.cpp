@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "platform/AtomicFile.h"
@@ -91,7 +92,9 @@ std::string SigningKey::PrivateKeyText() const { return std::string(kPrivateKeyH
 
 void GenerateKeyFiles(const std::string& outDir, std::ostream& log)
 {
-    if (!DirectoryExists(outDir) && !CreateDirectory(outDir))
+    std::error_code ec;
+    std::filesystem::create_directories(Locate(outDir), ec);
+    if (!DirectoryExists(outDir))
         throw CannotCreate(outDir);
     const std::string privatePath = JoinPath(outDir, kPrivateKeyFile);
     const std::string publicPath = JoinPath(outDir, kPublicKeyFile);

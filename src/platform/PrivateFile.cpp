@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -28,13 +29,34 @@ namespace {
 
 #ifdef _WIN32
 
+// The user this process runs as, in the SDDL form of a SID; empty when it cannot be had.
+std::wstring CurrentUserSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::wstring sid;
+    LPWSTR text = nullptr;
+    if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
+}
+
 void WriteNewPrivateFile(const std::string& formedPath, std::string_view bytes)
 {
     const std::filesystem::path path = Locate(formedPath);
-    // Protected (nothing inherited from the folder), full access for the owner only.
+    // Protected (nothing inherited from the folder), full access for this user and no one else.
+    const std::wstring user = CurrentUserSid();
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
+    if (user.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorW((L"D:P(A;;FA;;;" + user + L")").c_str(),
+                                                                              SDDL_REVISION_1, &descriptor, nullptr))
         throw CannotCreate(formedPath);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,

@@ -5,10 +5,12 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFile.h"
 #include "settings/GameDirectory.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#include <aclapi.h>
 #undef CreateDirectory
 #else
 #include <sys/stat.h>
@@ -125,6 +127,35 @@ TEST(Files, ResetAttributesMakesAReadOnlyCopyWritable)
     EXPECT_NE(fs::status(dir.Path("Patches/Backup/map0.mul")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_FALSE(ResetFileAttributes(dir.Root() + "Patches"));
     EXPECT_FALSE(ResetFileAttributes(dir.Root() + "missing.mul"));
+}
+
+TEST(PrivateFile, OnlyItsOwnerMayReadItAndAFileThereIsNeverReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.Root() + "secret.key";
+    WriteNewPrivateFile(path, "secret\n");
+    EXPECT_EQ(dir.Read("secret.key"), "secret\n");
+#ifdef _WIN32
+    // The access list is protected and names the owner alone.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL acl = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(dir.Path("secret.key").c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, &acl, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+    ASSERT_NE(acl, nullptr);
+    EXPECT_EQ(acl->AceCount, 1);
+    LocalFree(descriptor);
+#else
+    EXPECT_EQ(fs::status(dir.Path("secret.key")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    EXPECT_THROW(WriteNewPrivateFile(path, "other\n"), Error);
+    EXPECT_EQ(dir.Read("secret.key"), "secret\n");
+    EXPECT_THROW(WriteNewPrivateFile(dir.Root() + "missing/secret.key", "x"), Error);
 }
 
 TEST(AtomicFile, TheTargetChangesOnlyAtCommit)
