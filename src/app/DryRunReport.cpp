@@ -58,7 +58,7 @@ std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Desc
     case InstallKind::Nothing:
         break;
     }
-    return name + ": the patch set has neither its patch files nor its base files; only the state is recorded" + tags;
+    return name + ": would fail, the state staying " + Quoted(g.currentTag) + ": " + MissingFilesText(group, g);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ const char* const kLaunchLockedText =
     "Another Ostrevan is preparing the game client in this directory. Please wait until it has "
     "finished, then try again.";
 
+Error LaunchStopped() { return Error("The launch was stopped before it had finished"); }
+
 namespace {
 
 // Cleared on every way out of a run, the unhandled errors included.
@@ -70,14 +72,23 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     }
     if (updateFailed)
         return LaunchResult::UpdateFailed;
+    // A group is never left half-made: a stop waits for the group under way.
+    const auto checkStop = [&] {
+        if (env_.stopRequested && env_.stopRequested())
+            throw LaunchStopped();
+    };
+    checkStop();
 
     PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
     RunBackupPhase(run, info.flags);
     ReportPatchHeading(run, info.versionText);
-    for (const FileGroup& group : kFileGroups)
+    for (const FileGroup& group : kFileGroups) {
+        checkStop();
         RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
+    }
     if (run.errorFlag)
         return LaunchResult::GroupFailed;
+    checkStop();
 
     // The switches are read when they are needed, so a hand edit counts at the next press.
     const LaunchSwitches switches = ReadLaunchSwitches(settings);
@@ -125,9 +136,12 @@ LaunchPlan Launcher::Plan(int profileIndex) const
     plan.backups = PlanBackup(dir, run.layout, info.flags);
     for (const BackupStep& b : plan.backups)
         run.errorFlag = run.errorFlag || b.Refused();
+    for (const FileGroup& group : kFileGroups) {
+        GroupPlan& g = plan.groups[static_cast<std::size_t>(group.id)];
+        g = PlanGroup(run, group, info.flags.*group.patchFlag);
+        run.errorFlag = run.errorFlag || g.Fails();  // as the run itself: later groups are restored
+    }
     plan.groupFails = run.errorFlag;
-    for (const FileGroup& group : kFileGroups)
-        plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);
 
     plan.switches = ReadLaunchSwitches(env_.settings);
     auto needs = [&](const char* name) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/LaunchPlan.h"
+#include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -23,7 +24,13 @@ struct LaunchEnvironment {
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
+    // Whether the player asked the run to stop: it then ends with LaunchStopped() after the
+    // update and between the file groups, before the client configuration.
+    std::function<bool()> stopRequested = {};
 };
+
+// The error that ends a run stopped on request.
+Error LaunchStopped();
 
 enum class LaunchResult {
     Finished,        // ran to its end: client started, not found, or not to be started

@@ -19,7 +19,7 @@ struct LaunchPlan {
     ClientLayout layout;             // which files the client reads
     std::vector<BackupStep> backups;
     std::array<GroupPlan, kGroupCount> groups; // by GroupId
-    bool groupFails = false;         // a backup would be refused: the run would stop after the groups
+    bool groupFails = false;         // a backup refused or a group failing: the run would stop after the groups
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;

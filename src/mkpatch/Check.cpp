@@ -136,7 +136,7 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
                                   std::string(group.Name()) + " group as installed");
     if (!anyFile) {
         report.Error(iniName, flagKey + " is on, but the set has no " + std::string(group.Name()) +
-                                  " files: a launch changes nothing and records the tag");
+                                  " files: a launch stops with an error and records no tag");
         return;
     }
     const bool allPatches = GroupFiles::All(files.patches);

@@ -98,6 +98,14 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
             plan.steps.push_back({f, part(f->baseSuffix), {}, dir.File(f->dataFile)});
         if (group.baseCopyIndexFirst && plan.steps.size() == 2)
             std::swap(plan.steps[0], plan.steps[1]);
+    } else {
+        // Recording the wanted tag now would take the group as installed for good: the files
+        // that arrive later would never be applied.
+        plan.tagAfter = plan.currentTag;
+        for (std::string_view GroupFile::*suffix : {&GroupFile::patchSuffix, &GroupFile::baseSuffix})
+            for (const GroupFile* f : files)
+                if (!FileExists(part(f->*suffix)))
+                    plan.missing.push_back(run.patchSetName + std::string(f->*suffix));
     }
 }
 
@@ -140,6 +148,16 @@ GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
     plan.tagAfter = wanted;
     PlanInstall(run, group, plan);
     return plan;
+}
+
+std::string MissingFilesText(const FileGroup& group, const GroupPlan& plan)
+{
+    std::string names;
+    for (const std::string& name : plan.missing)
+        names += (names.empty() ? "" : ", ") + name;
+    return "The " + std::string(group.name) + " files cannot be installed: " + names +
+           " missing in Patches (the patch set's patch files, or else its base files). They stay as they are "
+           "and the client is not started.";
 }
 
 bool CopyStep(PatchRun& run, const Message& message, const std::string& from, const std::string& to,
@@ -187,6 +205,10 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
             for (const FileStep& s : plan.steps)
                 CopyStep(run, s.file->baseCopyMessage, s.source, s.output, s.file->baseCopyError,
                          group.baseCopyFailureSetsFlag);
+        } else {
+            run.errorFlag = true;
+            run.progress.box.Add(MissingFilesText(group, plan));
+            return;
         }
         break;
     }

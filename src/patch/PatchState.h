@@ -66,14 +66,23 @@ struct GroupPlan {
     // A container's install starts from the saved original (a MUL base is laid over it and
     // what the MUL form cannot hold is kept from it); empty for MUL files.
     std::string savedContainer;
+    // An install that has neither all patch files nor all base files: the files it lacks
+    // (names in Patches: patch files, then base files). The group then fails and keeps its tag.
+    std::vector<std::string> missing;
+
+    bool Fails() const { return action == GroupAction::Install && install == InstallKind::Nothing; }
 };
 
 GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag);
 
+// The message of a group that fails for the files its patch set lacks.
+std::string MissingFilesText(const FileGroup& group, const GroupPlan& plan);
+
 // Reports, carries out the plan (calling `merge` for a merge install) and records the tag.
-// When the action throws, the tag stays as it was. Just before its first file is replaced,
-// the group's tag becomes "-1", so that a run ended before the tag is written leaves a group
-// that the next launch rebuilds; `merge` calls `beforeReplacing` for that.
+// When the action throws, or the set lacks the group's files (the error flag is then set),
+// the tag stays as it was. Just before its first file is replaced, the group's tag becomes
+// "-1", so that a run ended before the tag is written leaves a group that the next launch
+// rebuilds; `merge` calls `beforeReplacing` for that.
 using GroupMerge = std::function<void(const GroupPlan& plan, const std::function<void()>& beforeReplacing)>;
 void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge);
 

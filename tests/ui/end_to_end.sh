@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a bare X server (no window manager): a generated game directory, a
-# profile button pressed with the mouse, the program left by its Exit button; then the data
-# files, login.cfg, uo.cfg and the state tags are checked, and the command line's launches
-# of the same profile, by number and by name, must leave the same files. The main window's
+# profile button pressed with the mouse, the program left by its Exit button (and, started
+# again, by SIGTERM, which must do the same); then the data files, login.cfg, uo.cfg and the
+# state tags are checked, and the command line's launches of the same profile, by number
+# and by name, must leave the same files. The main window's
 # picture is kept in WORKDIR/main-window.png.
 # usage: end_to_end.sh OSTREVAN OSTV-MKCLIENT WORKDIR
 set -euo pipefail
@@ -67,6 +68,19 @@ xdotool mousemove $((X + 60)) "$(row_y 3)" click 1
 for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
+app_pid=
+
+# SIGTERM does what Exit does.
+(cd "$game" && exec "$exe") >"$work/sigterm.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name '^Ostrevan V3\.00\.01$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+kill -TERM "$app_pid"
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "SIGTERM did not end the program"
+wait "$app_pid" || fail "after SIGTERM the program ended with status $?"
 app_pid=
 
 # What the launch must have left behind.
