@@ -1,6 +1,6 @@
 #include "mkpatch/Create.h"
 
-#include <charconv>
+#include <filesystem>
 
 #include "mkpatch/Diff.h"
 #include "mkpatch/SetWriter.h"
@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "settings/IniFile.h"
+#include "settings/InputRules.h"
 
 namespace ostv::mkpatch {
 
@@ -36,6 +37,17 @@ DiffResult DiffGroup(const Group& group, const GroupPaths& original, const Group
     return {};
 }
 
+// `--out` names where the set goes: a directory that is not there yet is made, with its parents.
+void MakeOutputDirectory(const std::string& dir)
+{
+    if (DirectoryExists(dir))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dir), ec);
+    if (ec || !DirectoryExists(dir))
+        throw Error("Cannot create the directory " + dir + (ec ? ": " + ec.message() : std::string()));
+}
+
 }  // namespace
 
 std::string PatchSetNameFault(const std::string& name)
@@ -54,15 +66,8 @@ std::string PatchSetNameFault(const std::string& name)
 
 std::string AddressFault(const std::string& ip)
 {
-    const std::size_t comma = ip.rfind(',');
-    if (comma == std::string::npos || comma == 0)
-        return "the address is not HOST,PORT";
-    unsigned port = 0;
-    const char* first = ip.data() + comma + 1;
-    const char* last = ip.data() + ip.size();
-    const auto [end, ec] = std::from_chars(first, last, port);
-    if (first == last || ec != std::errc() || end != last || port == 0 || port > 65535)
-        return "the port of " + ip + " is not a number from 1 to 65535";
+    if (const std::string fault = ServerAddressFault(ip); !fault.empty())
+        return "the address is not HOST,PORT: " + fault;
     return ValueFault("the address", ip);
 }
 
@@ -76,7 +81,7 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
     for (const auto& [what, value] : {std::pair{"--shard", &o.shardName}, std::pair{"--version", &o.version}})
         if (const std::string fault = ValueFault(what, *value); !fault.empty())
             throw Error("Cannot use " + std::string(what) + ": " + fault);
-    for (const std::string* dir : {&o.originalDir, &o.modifiedDir, &o.outDir})
+    for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
         if (!DirectoryExists(*dir))
             throw Error("No such directory: " + *dir);
     // Every file first, so that a missing one stops the run before any work is done.
@@ -85,6 +90,7 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
             for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
                 if (!FileExists(JoinPath(*dir, f.dataFile)))
                     throw CannotOpen(JoinPath(*dir, f.dataFile));
+    MakeOutputDirectory(o.outDir);
 
     SetWriter writer(o.outDir, o.name);
     bool changed = false;
