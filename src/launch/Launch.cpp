@@ -102,6 +102,8 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         progress.Report("Patch_WritePasswordinUOcfg");
         RewriteUoCfgPassword(env_.appDir, profile.password);
     }
+    // The bar ends full: groups already in place leave it where their phase set it.
+    progress.gauge.SetRange(0, 100, 100);
     progress.Report("Patch_PatchingSuccessfull");
     if (switches.runClient) {
         progress.Report("Patch_StatingClient");

@@ -1,6 +1,6 @@
 #include "mkpatch/Create.h"
 
-#include <charconv>
+#include <filesystem>
 
 #include "mkpatch/Diff.h"
 #include "mkpatch/SetWriter.h"
@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
+#include "settings/InputRules.h"
 
 namespace ostv::mkpatch {
 
@@ -37,6 +38,17 @@ DiffResult DiffGroup(const Group& group, const GroupPaths& original, const Group
     return {};
 }
 
+// `--out` names where the set goes: a directory that is not there yet is made, with its parents.
+void MakeOutputDirectory(const std::string& dir)
+{
+    if (DirectoryExists(dir))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dir), ec);
+    if (ec || !DirectoryExists(dir))
+        throw Error("Cannot create the directory " + dir + (ec ? ": " + ec.message() : std::string()));
+}
+
 }  // namespace
 
 std::string PatchSetNameFault(const std::string& name)
@@ -55,15 +67,8 @@ std::string PatchSetNameFault(const std::string& name)
 
 std::string AddressFault(const std::string& ip)
 {
-    const std::size_t comma = ip.rfind(',');
-    if (comma == std::string::npos || comma == 0)
-        return "the address is not HOST,PORT";
-    unsigned port = 0;
-    const char* first = ip.data() + comma + 1;
-    const char* last = ip.data() + ip.size();
-    const auto [end, ec] = std::from_chars(first, last, port);
-    if (first == last || ec != std::errc() || end != last || port == 0 || port > 65535)
-        return "the port of " + ip + " is not a number from 1 to 65535";
+    if (const std::string fault = ServerAddressFault(ip); !fault.empty())
+        return "the address is not HOST,PORT: " + fault;
     return ValueFault("the address", ip);
 }
 
@@ -77,7 +82,7 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
     for (const auto& [what, value] : {std::pair{"--shard", &o.shardName}, std::pair{"--version", &o.version}})
         if (const std::string fault = ValueFault(what, *value); !fault.empty())
             throw Error("Cannot use " + std::string(what) + ": " + fault);
-    for (const std::string* dir : {&o.originalDir, &o.modifiedDir, &o.outDir})
+    for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
         if (!DirectoryExists(*dir))
             throw Error("No such directory: " + *dir);
     // Either side may be a current install, whose map and multis lie in UOP containers.
@@ -98,6 +103,7 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
             for (const std::string& path : paths(*dir, group, layout->Of(group.row->id)))
                 if (!FileExists(path))
                     throw CannotOpen(path);
+    MakeOutputDirectory(o.outDir);
 
     SetWriter writer(o.outDir, o.name);
     bool changed = false;

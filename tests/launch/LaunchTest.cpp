@@ -120,6 +120,7 @@ TEST_F(LaunchTest, OsiProfileUsesItsOwnAddressAndOpensNoPatchSetFile)
     EXPECT_EQ(opened, Lines{dir.Root() + "uo.exe"});
     EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
     EXPECT_FALSE(launcher.Running());
+    EXPECT_EQ(gauge.Percent(), 100) << "a launch that succeeded ends with a full bar";
 }
 
 TEST_F(LaunchTest, OsiProfileRestoresAPatchedGroup)
@@ -249,6 +250,7 @@ TEST_F(LaunchTest, FailedBackupKeepsTheClientFromStarting)
     EXPECT_FALSE(dir.Exists("Patches/Backup/statics0.mul"));
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
     EXPECT_TRUE(opened.empty());
+    EXPECT_NE(gauge.Percent(), 100) << "only a launch that succeeded fills the bar";
 }
 
 TEST_F(LaunchTest, FailedUpdateStopsBeforeTheHeading)
@@ -311,7 +313,8 @@ TEST_F(LaunchTest, UnhandledErrorEndsTheRunWhereItHappens)
         launcher.Run(0);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Root() + "login.cfg");
+        EXPECT_EQ(std::string(e.what()), "The server address could not be written to login.cfg: the file is not in "
+                                         "the game directory.\nCannot open file " + dir.Root() + "login.cfg");
     }
     EXPECT_EQ(Box().back(), "Patch_WriteIPinLogincfg");
     EXPECT_FALSE(dir.Exists("login.cfg"));

@@ -353,6 +353,26 @@ TEST(CreateInputs, MissingOrDamagedInputWritesNothingAndNamesTheFile)
     }
 }
 
+TEST(CreateInputs, AMissingOutputDirectoryIsMadeWithItsParents)
+{
+    test::TempDir work;
+    WriteSmallClient(work.Root() + "o/", 4);
+    CopyClient(work.Root() + "o/", work.Root() + "m/");
+    WriteFile(work.Root() + "m/map0.mul", "a change that is shipped as a base file");
+    Create(work.Root() + "o", work.Root() + "m", work.Root() + "new/sets");
+    EXPECT_TRUE(fs::is_regular_file(work.Path("new/sets/SHARD.ini")));
+
+    WriteFile(work.Root() + "file", "");
+    try {
+        Create(work.Root() + "o", work.Root() + "m", work.Root() + "file/sets");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create the directory " + work.Root() + "file/sets"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(CreateInputs, CommandLineStatusAndRefusedOptions)
 {
     test::TempDir work;
