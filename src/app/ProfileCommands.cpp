@@ -54,6 +54,7 @@ public:
     void SetAddressEnabled(bool enabled) override { addressEnabled_ = enabled; }
     void Tell(const std::string& message) override { told_ = message; }
     void RefusePassword(const std::string& message) override { told_ = message; }
+    void RefuseAddress(const std::string& message) override { told_ = message; }
 
 private:
     void ShowAddress(const std::string& address)
