@@ -2,7 +2,10 @@
 // container's writer on what it accepts: reading either throws ostv::Error or gives entries
 // inside the file; a patch either throws and leaves the output as it was, or writes a
 // container that reads back with every replaced multi unpacking to its content.
+#include <unordered_set>
+
 #include "FuzzSupport.h"
+#include "patch/LittleEndian.h"
 #include "patch/UopContainer.h"
 #include "patch/UopMultiPatcher.h"
 #include "platform/Error.h"
@@ -44,14 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::CheckNoTemporaries();
         return 0;
     }
+    // The multis the patch names, as the writer packed them, must unpack.
+    std::unordered_set<std::uint64_t> named;
+    for (std::size_t r = 0; r + 16 <= piece[1].size(); r += 16)
+        named.insert(uop::NameHash(uop::MultiName(Get32(reinterpret_cast<const unsigned char*>(piece[1].data()) + r + 12))));
+    const uop::Table before = uop::ReadTable(source);
     const std::string written = fuzz::Get("MultiCollection.uop");
     uop::MemorySource again({reinterpret_cast<const unsigned char*>(written.data()), written.size()}, "written");
     try {
         const uop::Table table = uop::ReadTable(again);
-        for (const uop::Entry& e : table.entries)
-            if (e.compression == uop::kZlib && e.adler == uop::Adler32(uop::ReadStored(again, e)))
+        for (const uop::Entry& e : table.entries) {
+            const uop::Entry* old = before.Find(e.hash);
+            const bool kept = old && uop::ReadStored(source, *old) == uop::ReadStored(again, e);
+            if (named.count(e.hash) && !kept) {
+                fuzz::Check(e.adler == uop::Adler32(uop::ReadStored(again, e)), "a written entry has a wrong checksum");
                 uop::Unpack(again, e);
-    } catch (const Error&) {
+            }
+        }
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         fuzz::Check(false, "the written container does not read back");
     }
     fuzz::CheckNoTemporaries();

@@ -258,7 +258,7 @@ void MergeMapContainer(const GroupPlan& plan, const Progress& progress, const st
     const FileStep& s = plan.steps.at(0);
     Report(progress, plan.format->startMessage);
     // The set's base: a container is the source itself, a MUL map is laid over the saved one.
-    if (uop::IsContainer(s.source))
+    if (s.source == plan.savedContainer || uop::IsContainer(s.source))
         PatchMapContainer(s.source, {}, s.patch, s.output, progress, beforeReplacing);
     else
         PatchMapContainer(plan.savedContainer, s.source, s.patch, s.output, progress, beforeReplacing);
