@@ -2,7 +2,8 @@
 # Installs what is missing, builds the release configuration and starts Ostrevan with
 # GAME_DIR (the game client's directory) as its current directory; further arguments go to
 # the program (for example --language de). Without GAME_DIR it makes a demo game directory
-# once (synthetic client files and a sample patch set) and starts there.
+# once (synthetic client files and a sample patch set) and starts there; with OSTV_DEMO_UOP=1
+# the demo is a current install (map and multis in UOP containers), in demo-uop.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -21,16 +22,18 @@ cmake --build --preset release
 exe="$here/build/release/bin/ostrevan"
 mkclient="$here/build/release/bin/ostv-mkclient"
 
+uop=()
+[ "${OSTV_DEMO_UOP:-0}" = 1 ] && uop=(--uop)
 if [ -z "$game" ]; then
-  game="${XDG_DATA_HOME:-$HOME/.local/share}/ostrevan/demo"
+  game="${XDG_DATA_HOME:-$HOME/.local/share}/ostrevan/demo${uop:+-uop}"
   if [ ! -f "$game/.ostrevan-demo" ]; then
     echo "Making a demo game directory in $game"
     echo "(synthetic data files and a placeholder uo.exe: not the real game)"
     work="$game.new"
     rm -rf "$work"
     mkdir -p "$work"
-    "$mkclient" client "$work"
-    "$mkclient" patchset "$work" Sample --tag sample-1
+    "$mkclient" client "$work" "${uop[@]}"
+    "$mkclient" patchset "$work" Sample --tag sample-1 "${uop[@]}"
     printf 'Placeholder for the game client: not a program.\r\n' >"$work/uo.exe"
     printf 'LoginServer=login.example.com,7775\r\n' >"$work/login.cfg"
     printf 'AcctID=\r\nWindowMode=on\r\n' >"$work/uo.cfg"

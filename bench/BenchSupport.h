@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ public:
     void LastLineReplaced(const std::string&) override {}
     void GaugeChanged(int, int, int, int) override {}
 };
+
+inline double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // [--keep] [--dir DIR]: a fresh temporary directory unless DIR is given; removed at the end
 // unless --keep. None (after the usage line) for other arguments.

@@ -51,12 +51,7 @@ struct Quiet {
     Progress progress{box, gauge, texts};
 };
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Seconds;
 
 // The best of a few rounds of a piece of work and of the plain copy it is measured against,
 // taken in turns so that both meet the same background load; every round writes new files

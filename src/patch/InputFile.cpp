@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "patch/Damaged.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -39,6 +43,28 @@ void InputFile::ReadExactly(void* data, std::size_t size)
     if (size != 0 && std::fread(data, 1, size, file_) != size)
         throw DamagedFile(formed_, std::ferror(file_) ? "it cannot be read" : "the file ends too early");
     position_ += size;
+}
+
+void InputFile::ReadAt(std::uint64_t position, void* data, std::size_t size)
+{
+    if (position > size_ || size > size_ - position)
+        throw DamagedFile(formed_, "the file ends too early");
+#ifdef _WIN32
+    const std::uint64_t resume = position_;
+    Seek(position);
+    ReadExactly(data, size);
+    Seek(resume);
+#else
+    auto* out = static_cast<unsigned char*>(data);
+    while (size != 0) {
+        const ssize_t got = ::pread(::fileno(file_), out, size, static_cast<off_t>(position));
+        if (got <= 0)
+            throw DamagedFile(formed_, got == 0 ? "the file ends too early" : "it cannot be read");
+        out += got;
+        position += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+#endif
 }
 
 void InputFile::Seek(std::uint64_t position)

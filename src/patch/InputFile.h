@@ -24,6 +24,9 @@ public:
     void ReadExactly(void* data, std::size_t size);
     // Moves the read position (at most to the end); the next read starts there.
     void Seek(std::uint64_t position);
+    // Exactly `size` bytes at `position`, leaving the read position as it is: for small reads
+    // here and there, which would cost a refilled buffer each through Seek.
+    void ReadAt(std::uint64_t position, void* data, std::size_t size);
 
 private:
     std::string formed_;

@@ -93,8 +93,13 @@ std::string MultiName(std::uint32_t id)
 
 void FileSource::ReadAt(std::uint64_t position, void* out, std::size_t size)
 {
-    file_.Seek(position);
-    file_.ReadExactly(out, size);
+    // Large pieces in sequence through the buffer; small ones here and there past it.
+    if (size >= (std::size_t{64} << 10) || position == file_.Position()) {
+        file_.Seek(position);
+        file_.ReadExactly(out, size);
+    } else {
+        file_.ReadAt(position, out, size);
+    }
 }
 
 void MemorySource::ReadAt(std::uint64_t position, void* out, std::size_t size)
@@ -261,18 +266,16 @@ std::uint32_t AdlerAfterReplacing(std::uint32_t adler, std::uint64_t length, std
     // a = 1 + sum(d[i]), b = sum((length - i) * d[i]) + length, both modulo 65521: a byte
     // that changes by delta moves a by delta and b by (length - i) * delta.
     constexpr std::int64_t kBase = 65521;
-    std::int64_t a = adler & 0xFFFF;
-    std::int64_t b = adler >> 16;
+    std::int64_t da = 0, db = 0;
+    std::int64_t weight = static_cast<std::int64_t>((length - at) % kBase);
     for (std::size_t j = 0; j < before.size(); ++j) {
         const std::int64_t delta = std::int64_t{after[j]} - std::int64_t{before[j]};
-        if (delta == 0)
-            continue;
-        const auto weight = static_cast<std::int64_t>((length - at - j) % kBase);
-        a = (a + delta) % kBase;
-        b = (b + weight * delta) % kBase;
+        da += delta;
+        db += weight * delta;
+        weight = weight == 0 ? kBase - 1 : weight - 1;
     }
-    a = (a + kBase) % kBase;
-    b = (b + kBase) % kBase;
+    const std::int64_t a = (((adler & 0xFFFF) + da) % kBase + kBase) % kBase;
+    const std::int64_t b = (((adler >> 16) + db % kBase) % kBase + kBase) % kBase;
     return static_cast<std::uint32_t>(b << 16 | a);
 }
 

@@ -115,46 +115,24 @@ public:
                 changed = true;
             }
         }
+        // The chunk's records lie end to end in the patch: read at once.
         const auto [first, last] = RecordsOf(c);
+        if (first == last)
+            return changed;
+        const std::uint64_t from = records_[first].at - 4;
+        piece_.resize(static_cast<std::size_t>(records_[last - 1].at + kMapBlockSize - from));
+        patch_->ReadAt(from, piece_.data(), piece_.size());
         for (std::size_t r = first; r < last; ++r) {
-            unsigned char block[kMapBlockSize];
-            patch_->Seek(records_[r].at);
-            patch_->ReadExactly(block, sizeof block);
+            const unsigned char* block = piece_.data() + (records_[r].at - from);
             const std::size_t at = std::size_t{records_[r].block % kChunkBlocks} * kMapBlockSize;
             if (at + kMapBlockSize > content.size())
                 throw DamagedFile(source_.Name(), "map chunk " + std::to_string(c) + " is too short for block " +
                                                       std::to_string(records_[r].block));
             if (std::memcmp(content.data() + at, block, kMapBlockSize) == 0)
                 continue;
-            adler = uop::AdlerAfterReplacing(adler, e.stored, at, {content.data() + at, kMapBlockSize}, block);
+            adler = uop::AdlerAfterReplacing(adler, e.stored, at, {content.data() + at, kMapBlockSize},
+                                             {block, kMapBlockSize});
             std::memcpy(content.data() + at, block, kMapBlockSize);
-            changed = true;
-        }
-        return changed;
-    }
-
-    // Only what a patch without a base changes: the old blocks are read one by one, so the
-    // checksum costs what the patch holds, not the chunk's size.
-    bool Checksum(std::uint32_t c, const uop::Entry& e, std::uint32_t& adler)
-    {
-        if (BaseCovers(c)) {
-            std::vector<unsigned char> content;
-            return Build(c, e, content, adler);
-        }
-        bool changed = false;
-        const auto [first, last] = RecordsOf(c);
-        for (std::size_t r = first; r < last; ++r) {
-            unsigned char before[kMapBlockSize], after[kMapBlockSize];
-            const std::uint64_t at = std::uint64_t{records_[r].block % kChunkBlocks} * kMapBlockSize;
-            if (at + kMapBlockSize > e.stored)
-                throw DamagedFile(source_.Name(), "map chunk " + std::to_string(c) + " is too short for block " +
-                                                      std::to_string(records_[r].block));
-            source_.ReadAt(e.DataStart() + at, before, sizeof before);
-            patch_->Seek(records_[r].at);
-            patch_->ReadExactly(after, sizeof after);
-            if (std::memcmp(before, after, sizeof before) == 0)
-                continue;
-            adler = uop::AdlerAfterReplacing(adler, e.stored, at, before, after);
             changed = true;
         }
         return changed;
@@ -166,14 +144,6 @@ private:
     InputFile* patch_;
     std::vector<Record> records_;
     std::vector<unsigned char> piece_;
-};
-
-// A change of the output against the source: a chunk's content, or a table entry's checksum.
-struct Edit {
-    std::uint64_t at;
-    std::uint32_t chunk;
-    bool content;        // else the 4 bytes of the checksum
-    std::uint32_t adler;
 };
 
 void CopyRange(uop::Source& source, std::uint64_t from, std::uint64_t to, AtomicFile& out, std::vector<unsigned char>& buffer)
@@ -215,38 +185,39 @@ void PatchMapContainer(const std::string& sourcePath, const std::string& mulBase
     MapLayers layers(source, base ? &*base : nullptr, patch ? &*patch : nullptr,
                      patch ? ReadRecords(*patch) : std::vector<Record>{});
 
-    // First the new checksums, since the table usually lies before the chunks it describes.
-    std::vector<Edit> edits;
+    // The chunks a layer reaches, in the order their bytes lie in the file.
+    std::vector<std::uint32_t> touched;
     for (std::uint32_t c = 0; c < chunks.size(); ++c) {
-        std::uint32_t adler = chunks[c].adler;
-        if (!layers.Checksum(c, chunks[c], adler))
-            continue;
-        edits.push_back({chunks[c].slot + 28, c, false, adler});
-        edits.push_back({chunks[c].DataStart(), c, true, adler});
+        const auto [first, last] = layers.RecordsOf(c);
+        if (first != last || layers.BaseCovers(c))
+            touched.push_back(c);
     }
-    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::sort(touched.begin(), touched.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return chunks[a].offset < chunks[b].offset; });
 
     Gauge& gauge = progress.gauge;
-    const int steps = std::max<int>(1, static_cast<int>(edits.size() / 2));
+    const int steps = std::max<int>(1, static_cast<int>(touched.size()));
     gauge.SetRange(0, steps, 0);
     std::vector<unsigned char> buffer, content;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> checksums;  // table entry, new Adler-32
     std::uint64_t at = 0;
-    for (const Edit& edit : edits) {
-        CopyRange(source, at, edit.at, out, buffer);
-        if (edit.content) {
-            std::uint32_t adler = chunks[edit.chunk].adler;
-            layers.Build(edit.chunk, chunks[edit.chunk], content, adler);
-            out.Write(content.data(), content.size());
-            at = edit.at + content.size();
-            gauge.Advance();
-        } else {
-            unsigned char bytes[4];
-            Put32(bytes, edit.adler);
-            out.Write(bytes, sizeof bytes);
-            at = edit.at + sizeof bytes;
-        }
+    for (const std::uint32_t c : touched) {
+        const uop::Entry& e = chunks[c];
+        CopyRange(source, at, e.DataStart(), out, buffer);
+        std::uint32_t adler = e.adler;
+        if (layers.Build(c, e, content, adler))
+            checksums.push_back({e.slot + 28, adler});
+        out.Write(content.data(), content.size());
+        at = e.End();
+        gauge.Advance();
     }
     CopyRange(source, at, source.Size(), out, buffer);
+    // The table usually lies before the chunks it describes: its checksums are set last.
+    for (const auto& [slot, adler] : checksums) {
+        unsigned char bytes[4];
+        Put32(bytes, adler);
+        out.Rewrite(slot, bytes, sizeof bytes);
+    }
     gauge.SetPosition(steps);
     if (beforeReplacing)
         beforeReplacing();
@@ -287,7 +258,7 @@ void MergeMapContainer(const GroupPlan& plan, const Progress& progress, const st
     const FileStep& s = plan.steps.at(0);
     Report(progress, plan.format->startMessage);
     // The set's base: a container is the source itself, a MUL map is laid over the saved one.
-    if (uop::IsContainer(s.source))
+    if (s.source == plan.savedContainer || uop::IsContainer(s.source))
         PatchMapContainer(s.source, {}, s.patch, s.output, progress, beforeReplacing);
     else
         PatchMapContainer(plan.savedContainer, s.source, s.patch, s.output, progress, beforeReplacing);

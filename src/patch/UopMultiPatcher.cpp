@@ -22,6 +22,7 @@ constexpr std::size_t kIndexEntry = 12;
 constexpr std::size_t kPatchRecord = 16;
 constexpr std::size_t kItemSize = 14;  // item, x, y, z, flags, extra count
 constexpr std::uint16_t kHidden = 1;   // the container's flags of an item not drawn
+constexpr std::uint32_t kMaxNewBlockSlots = 65536;
 
 std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 void Put16(unsigned char* p, std::uint16_t v)
@@ -182,8 +183,11 @@ private:
     // A new table block after the end, linked from the last one (or from the header).
     void AddBlock()
     {
-        if (table_.capacity == 0)
-            throw DamagedFile(source_.Name(), "its table blocks hold no entries, so no multi can be added");
+        // Real containers have blocks of 100 or 1000 slots; a header that claims millions
+        // is damaged, and no block of that size is made.
+        if (table_.capacity == 0 || table_.capacity > kMaxNewBlockSlots)
+            throw DamagedFile(source_.Name(), "its table blocks hold " + std::to_string(table_.capacity) +
+                                                  " entries each, so no multi can be added");
         const std::uint64_t offset = bytes_.size();
         bytes_.resize(bytes_.size() + static_cast<std::size_t>(table_.BlockSize()), 0);
         std::uint64_t link = 12;  // the header's first block
@@ -374,7 +378,7 @@ void MergeMultiContainer(const GroupPlan& plan, const Progress& progress, const 
     Report(progress, plan.format->startMessage);
     MultiContainerJob job{plan.savedContainer, {}, {}, index.patch, data.patch, data.output};
     // The set's base: a container is the source itself, a MUL pair is laid over the saved one.
-    if (uop::IsContainer(data.source))
+    if (data.source == plan.savedContainer || uop::IsContainer(data.source))
         job.source = data.source;
     else if (!index.source.empty())
         job.baseIndex = index.source, job.baseData = data.source;

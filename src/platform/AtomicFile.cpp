@@ -177,6 +177,19 @@ void AtomicFile::Write(const void* data, std::size_t size)
     written_ += size;
 }
 
+void AtomicFile::Rewrite(std::uint64_t position, const void* data, std::size_t size)
+{
+    if (!file_ || position > written_ || size > written_ - position)
+        throw UnableToWrite(formed_);
+#ifdef _WIN32
+    const auto seek = [this](std::uint64_t at) { return ::_fseeki64(file_, static_cast<__int64>(at), SEEK_SET) == 0; };
+#else
+    const auto seek = [this](std::uint64_t at) { return ::fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0; };
+#endif
+    if (!seek(position) || (size != 0 && std::fwrite(data, 1, size, file_) != size) || !seek(written_))
+        throw UnableToWrite(formed_);
+}
+
 void AtomicFile::Commit()
 {
     if (!file_)

@@ -25,6 +25,9 @@ public:
     // Throw UnableToWrite.
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // Replaces bytes already written at `position` (a table entry written before what it
+    // describes); the next Write goes on at the end.
+    void Rewrite(std::uint64_t position, const void* data, std::size_t size);
     void Commit();
 
     const std::string& FormedPath() const { return formed_; }

@@ -2,8 +2,8 @@
 # The command line of the real program, without a display: --list, --dry-run (which must
 # change nothing, not even a time stamp, and name what the launch then does), --launch by
 # number and by name, the exit statuses, --language, a launch refused while another
-# process holds the game directory, a set that lacks a group's files, and profiles added
-# and removed from a script.
+# process holds the game directory, a set that lacks a group's files, profiles added and
+# removed from a script, and a current install patched inside its UOP containers.
 # usage: command_line.sh OSTREVAN OSTV-MKCLIENT WORKDIR
 set -euo pipefail
 exe=$1 mkclient=$2 work=$3
@@ -161,4 +161,37 @@ grep -q "no more than 30 profiles" "$work/err" || fail "the 31st: $(cat "$work/e
 cp "$work/ostv.ini.saved" "$game/ostv.ini"
 
 rm -rf "$game"
+
+# A current install: the map and the multis lie in UOP containers, which the dry run names and
+# the launch patches in place, making none of the MUL files such a client does not read;
+# "<OSI>" brings back the saved containers byte for byte.
+cur=$work/current
+"$mkclient" client "$cur" --seed 6 --uop >/dev/null
+"$mkclient" patchset "$cur" Sample --seed 6 --tag cur-1 --uop >/dev/null
+printf 'placeholder, not a program\r\n' >"$cur/uo.exe"
+printf 'LoginServer=old.example.com,7775\r\n' >"$cur/login.cfg"
+printf 'WindowMode=on\r\n' >"$cur/uo.cfg"
+mkdir -p "$cur/Patches/Backup"
+printf '[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Account=player\r\nClient#0Client=uo.exe\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Current\r\nClient#0IP=\r\nClient#0PW=nop\r\nClient#1Account=player\r\nClient#1Client=uo.exe\r\nClient#1Patch=<OSI>\r\nClient#1Shard=Original\r\nClient#1IP=\r\nClient#1PW=\r\n' >"$cur/ostv.ini"
+cp "$cur/map0LegacyMUL.uop" "$work/map.orig"
+cp "$cur/MultiCollection.uop" "$work/multis.orig"
+[ "$(status_of "$exe" --game-dir "$cur" --launch 0 --dry-run)" = 0 ] || fail "current dry run: $(cat "$work/err")"
+for line in "Client files: UOP install (MainMisc.uop): map0LegacyMUL.uop, MultiCollection.uop" \
+            "Backup: map0LegacyMUL.uop would be saved as Patches/Backup/map0LegacyMUL.uop" \
+            "Backup: MultiCollection.uop would be saved as Patches/Backup/MultiCollection.uop" \
+            "map: installed from Patches/SAMPLE_map0.pch applied to Patches/Backup/map0LegacyMUL.uop into map0LegacyMUL.uop (UOP map container)"; do
+  grep -qF "$line" "$work/out" || fail "the current dry run does not say \"$line\": $(cat "$work/out")"
+done
+[ "$(status_of "$exe" --game-dir "$cur" --launch 0)" = 0 ] || fail "current launch: $(cat "$work/out" "$work/err")"
+for line in "Saving map0LegacyMUL.uop" "Patching map0LegacyMUL.uop" "Saving MultiCollection.uop" "Patching MultiCollection.uop"; do
+  grep -qxF "$line" "$work/out" || fail "the current launch does not say \"$line\": $(cat "$work/out")"
+done
+for f in map0.mul multi.mul multi.idx; do [ ! -e "$cur/$f" ] || fail "the current launch made $f"; done
+cmp -s "$cur/Patches/Backup/map0LegacyMUL.uop" "$work/map.orig" || fail "the saved map container differs"
+cmp -s "$cur/map0LegacyMUL.uop" "$work/map.orig" && fail "the map container was not patched"
+cmp -s "$cur/MultiCollection.uop" "$work/multis.orig" && fail "the multi container was not patched"
+[ "$(status_of "$exe" --game-dir "$cur" --launch 1)" = 0 ] || fail "current restore: $(cat "$work/out" "$work/err")"
+cmp -s "$cur/map0LegacyMUL.uop" "$work/map.orig" || fail "<OSI> did not restore the map container"
+cmp -s "$cur/MultiCollection.uop" "$work/multis.orig" || fail "<OSI> did not restore the multi container"
+rm -rf "$cur"
 echo "command line passed"

@@ -41,31 +41,40 @@ namespace {
 using test::Client;
 
 const PatchFlags kAll{true, true, true, true};
-const char* const kFiles[] = {"statics0.mul", "staidx0.mul", "map0.mul", "multi.mul", "multi.idx", "verdata.mul"};
 
 struct Group {
     const char* key;
     std::vector<const char*> files;
 };
-const Group kGroups[] = {{"PSStatic", {"statics0.mul", "staidx0.mul"}},
-                         {"PSMap", {"map0.mul"}},
-                         {"PSMulti", {"multi.mul", "multi.idx"}},
-                         {"PSVerdata", {"verdata.mul"}}};
+// A classic install, and a current one whose map and multis lie in UOP containers.
+const std::vector<Group> kMulGroups{{"PSStatic", {"statics0.mul", "staidx0.mul"}},
+                                   {"PSMap", {"map0.mul"}},
+                                   {"PSMulti", {"multi.mul", "multi.idx"}},
+                                   {"PSVerdata", {"verdata.mul"}}};
+const std::vector<Group> kUopGroups{{"PSStatic", {"statics0.mul", "staidx0.mul"}},
+                                   {"PSMap", {"map0LegacyMUL.uop"}},
+                                   {"PSMulti", {"MultiCollection.uop"}},
+                                   {"PSVerdata", {"verdata.mul"}}};
 
-class LaunchFaultTest : public ::testing::Test {
+class LaunchFaultTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        synth::WriteClient(c.dir.Root(), 11);
+        const bool uop = GetParam();
+        groups = uop ? kUopGroups : kMulGroups;
+        for (const Group& g : groups)
+            files.insert(files.end(), g.files.begin(), g.files.end());
+        synth::WriteClient(c.dir.Root(), 11, uop ? synth::kCurrentInstall : synth::ClientShape{});
         std::filesystem::create_directories(c.dir.Path("Patches/Backup"));
         synth::PatchSetOptions options;
         options.tag = "t1";
+        options.multiRecordSize = uop ? 16 : 12;
         synth::WritePatchSet(c.dir.Root(), "SYN", 11, options);
         customLines = c.dir.Read("Patches/SYN.ini").substr(10);
         c.settings.WriteString("Clients", "Client#0Patch", "SYN");
 
         Launch(true);
-        for (const char* f : kFiles) {
+        for (const char* f : files) {
             unpatched[f] = Hash(std::string("Patches/Backup/") + f);
             patched[f] = Hash(f);
             ASSERT_NE(unpatched[f], patched[f]) << f;
@@ -112,7 +121,7 @@ protected:
         std::string tags;
         ASSERT_NO_THROW(tags = c.settings.ReadString("Clients", "Client#0Patch", "")) << "the settings file is unreadable";
         EXPECT_EQ(tags, "SYN") << "the settings file lost a profile";
-        for (const Group& g : kGroups) {
+        for (const Group& g : groups) {
             const std::string tag = c.Tag(g.key);
             std::vector<bool> isNew;
             for (const char* f : g.files) {
@@ -139,20 +148,22 @@ protected:
 
     void ExpectFinished(bool installed)
     {
-        for (const char* f : kFiles)
+        for (const char* f : files)
             EXPECT_EQ(Hash(f), installed ? patched[f] : unpatched[f]) << f;
-        for (const Group& g : kGroups)
+        for (const Group& g : groups)
             EXPECT_EQ(c.Tag(g.key), installed ? "t1" : "0") << g.key;
         for (const auto& e : std::filesystem::recursive_directory_iterator(c.dir.Root()))
             EXPECT_FALSE(IsTemporaryName(e.path().filename())) << e.path();
     }
 
     Client c;
+    std::vector<Group> groups;
+    std::vector<const char*> files;
     std::string customLines;
     std::map<std::string, std::size_t> unpatched, patched;
 };
 
-TEST_F(LaunchFaultTest, AKillBeforeAnyReplacementLeavesConsistentFilesAndTheNextLaunchFinishes)
+TEST_P(LaunchFaultTest, AKillBeforeAnyReplacementLeavesConsistentFilesAndTheNextLaunchFinishes)
 {
     // How many replacements each direction makes, counted by an uninterrupted launch.
     auto count = [&](bool install) {
@@ -181,7 +192,7 @@ TEST_F(LaunchFaultTest, AKillBeforeAnyReplacementLeavesConsistentFilesAndTheNext
     RecordProperty("kill_points", points);
 }
 
-TEST_F(LaunchFaultTest, AFullDiskLeavesEveryFileOldOrNewAndTheSettingsIntact)
+TEST_P(LaunchFaultTest, AFullDiskLeavesEveryFileOldOrNewAndTheSettingsIntact)
 {
     int points = 0;
     // From nothing at all to more than the largest file, at sizes inside each of them.
@@ -201,7 +212,7 @@ TEST_F(LaunchFaultTest, AFullDiskLeavesEveryFileOldOrNewAndTheSettingsIntact)
                              true);
             // A copy that failed was recorded as done (its tag is written whatever the copy
             // did): what the repair dialog does brings every group back.
-            for (const Group& g : kGroups)
+            for (const Group& g : groups)
                 c.settings.WriteString("Custom", g.key, "-1");
             Launch(install);
             ExpectFinished(install);
@@ -209,6 +220,9 @@ TEST_F(LaunchFaultTest, AFullDiskLeavesEveryFileOldOrNewAndTheSettingsIntact)
     }
     RecordProperty("fault_points", points);
 }
+
+INSTANTIATE_TEST_SUITE_P(Installs, LaunchFaultTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Containers" : "MulFiles"); });
 
 }  // namespace
 }  // namespace ostv

@@ -17,6 +17,7 @@ struct RepairCase {
     const char* what;
     const char* missing;  // a file the CD lacks, or none
     std::vector<std::string> lines;
+    bool containers = false;  // the CD of a current client: with the UOP containers
 };
 
 TEST(Repair, RenewsEachFileAndMarksEveryGroupForRebuilding)
@@ -31,6 +32,11 @@ TEST(Repair, RenewsEachFileAndMarksEveryGroupForRebuilding)
         {"no staidx0.mul: the first file's only other error line", "staidx0.mul",
          {"Repair_Message001", "Repair_Message001_Error002", "Repair_Message002 OK", "Repair_Message003 OK",
           "Repair_Message004 OK", "Repair_Message005 OK", "Repair_Message006 OK"}},
+        {"a current client's CD: its containers too", nullptr,
+         {"Repair_Message001 OK", "Repair_Message002 OK", "Repair_Message003 OK", "Repair_Message004 OK",
+          "Repair_Message005 OK", "Repair_Message006 OK", "Copying map0LegacyMUL.uop OK",
+          "Copying MultiCollection.uop OK"},
+         true},
     };
     for (const RepairCase& c : cases) {
         for (const char* cd : {"CD", "CD/"}) {  // with and without a trailing separator
@@ -40,9 +46,14 @@ TEST(Repair, RenewsEachFileAndMarksEveryGroupForRebuilding)
             for (const char* name : kCdFiles)
                 if (!c.missing || std::string(name) != c.missing)
                     client.dir.Write(std::string("CD/CLIENT/") + name, std::string("cd ") + name);
+            if (c.containers)
+                for (const char* name : {"map0LegacyMUL.uop", "MultiCollection.uop"})
+                    client.dir.Write(std::string("CD/CLIENT/") + name, std::string("cd ") + name);
             RepairBackups(client.dir.Root(), client.settings, client.dir.Root() + cd, client.progress);
             EXPECT_EQ(client.Lines(), c.lines) << c.what << " " << cd;
             EXPECT_EQ(client.dir.Read("Patches/Backup/map0.mul"), "cd map0.mul") << c.what;
+            if (c.containers)
+                EXPECT_EQ(client.dir.Read("Patches/Backup/MultiCollection.uop"), "cd MultiCollection.uop");
             for (const char* key : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
                 EXPECT_EQ(client.Tag(key), "-1") << c.what << " " << key;
         }

@@ -117,6 +117,7 @@ struct Row {
     const char* name;
     unsigned files;
 };
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class UopRoundTrip : public ::testing::TestWithParam<Row> {
 protected:
@@ -285,6 +286,7 @@ struct Damage {
     const char* name;
     void (*apply)(std::string& container);
 };
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
 
 class DamagedContainer : public ::testing::TestWithParam<Damage> {
 protected:
