@@ -4,6 +4,7 @@
 #   /trickle          a 1000-byte body at one byte per second, without a validator
 #   /files/NAME       NAME from the --www folder with an ETag, Range and If-Range
 #   /cut/N/NAME       the same headers, but the connection closes after N body bytes
+#   /status/N/...     status N with an error page
 import argparse
 import hashlib
 import http.server
@@ -46,6 +47,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"x")
                 self.wfile.flush()
                 time.sleep(1)
+        elif self.path.startswith("/status/"):
+            self.reply(int(self.path.split("/")[2]), b"<html>error page</html>")
         elif self.path.startswith("/files/"):
             self.file(self.path[len("/files/"):], None)
         elif self.path.startswith("/cut/"):
