@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program's update against a loopback web server: an information file or an archive
 # answered with an error status stops the launch with status 1 and keeps nothing of the page;
-# a launch killed while it moves an archive's files in is undone by the next launch, which
-# then leaves exactly the archive's files.
+# a pinned set's files are held to the list its signed information file gives; a launch
+# killed while it moves an archive's files in is undone by the next launch, which then leaves
+# exactly the archive's files.
 # usage: update_launch.sh OSTREVAN WORKDIR
 set -euo pipefail
 exe=$1 work=$2
@@ -13,7 +14,7 @@ rm -rf "$work"
 game=$work/game www=$work/www
 mkdir -p "$game/Patches/Backup" "$www"
 printf 'placeholder, not a program\r\n' >"$game/uo.exe"
-printf '[Custom]\r\nWriteLogin=0\r\nWriteConfig=0\r\nRunClient=0\r\n[Clients]\r\nClient#0Patch=SET\r\nClient#0Shard=Set\r\n' \
+printf '[Custom]\r\nWriteLogin=0\r\nWriteConfig=0\r\nRunClient=0\r\n[Clients]\r\nClient#0Patch=SET\r\nClient#0Shard=Set\r\nClient#1Patch=PIN\r\nClient#1Shard=Pinned\r\n' \
   >"$game/ostv.ini"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -44,6 +45,32 @@ set_file SET.inf
 grep -qF "answered $url/gone.zip with status 404" "$work/out" || fail "no status: $(cat "$work/out")"
 grep -q "Patch downloaded" "$work/out" && fail "an error page was reported as downloaded"
 [ "$(patches)" = $'Backup\nSET.ini' ] || fail "left in Patches: $(patches)"
+
+# A signed set that lists its files, as `ostv-mkpatch publish --sign` makes one.
+openssl genpkey -algorithm ed25519 -out "$work/sign.pem" 2>/dev/null
+public_key=$(openssl pkey -in "$work/sign.pem" -pubout -outform DER | tail -c 32 | od -An -tx1 | tr -d ' \n')
+printf '[Custom]\r\nShardName=Pinned\r\n[AutoUpdate]\r\nAutoUpdate=1\r\nInfo=%s/PIN.inf\r\nBaseVersion=0\r\nVersion=0\r\n' "$url" \
+  >"$work/PIN.ini"
+printf 'the signed notes' >"$work/PIN_notes.txt"
+(cd "$work" && python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], "w"); [z.write(f) for f in sys.argv[2:]]' \
+  "$www/pin.zip" PIN.ini PIN_notes.txt)
+sha() { sha256sum "$1" | cut -d' ' -f1; }
+printf '[AutoUpdate]\r\nVersion=1\r\nDatafile=%s/pin.zip\r\nPublicKey=%s\r\n[SetFiles]\r\nPIN.ini=%s\r\nPIN_notes.txt=%s\r\n' \
+  "$url" "$public_key" "$(sha "$work/PIN.ini")" "$(sha "$work/PIN_notes.txt")" >"$www/PIN.inf"
+openssl pkeyutl -sign -rawin -inkey "$work/sign.pem" -in "$www/PIN.inf" -out "$www/PIN.inf.sig"
+cp "$work/PIN.ini" "$game/Patches/PIN.ini"  # what the shard gives a new player
+[ "$(status_of "$exe" --game-dir "$game" --launch 1)" = 0 ] || fail "the signed set: $(cat "$work/out" "$work/err")"
+(cd "$game/Patches" && sha256sum --quiet -c Verified/PIN.sha256) || fail "the kept list does not hold"
+# Changed by hand: the update fetches the set again.
+printf 'planted' >"$game/Patches/PIN_notes.txt"
+[ "$(status_of "$exe" --game-dir "$game" --launch 1)" = 0 ] || fail "not healed: $(cat "$work/out" "$work/err")"
+grep -q "Fetching the whole set again" "$work/out" || fail "not fetched again: $(cat "$work/out")"
+cmp -s "$game/Patches/PIN_notes.txt" "$work/PIN_notes.txt" || fail "the planted file stayed"
+# A planted set file that turns the update off and names another server: the launch stops.
+printf '[Custom]\r\nShardName=Pinned\r\nIP=evil.example,2593\r\n' >"$game/Patches/PIN.ini"
+[ "$(status_of "$exe" --game-dir "$game" --launch 1)" = 1 ] || fail "the planted set file was launched"
+grep -q "^Not the verified files of the patch set PIN: .*PIN.ini has the SHA-256" "$work/out" ||
+  fail "no message naming the file: $(cat "$work/out")"
 
 # Killed during the moves out of staging, then launched again.
 entries=20000
@@ -78,7 +105,7 @@ done
 [ -n "$killed" ] || fail "no launch was killed half-way through its moves"
 [ "$(status_of "$exe" --game-dir "$game" --launch 0)" = 0 ] || fail "the launch after the kill: $(cat "$work/out" "$work/err")"
 grep -q "cut off while unpacking has been undone" "$work/out" || fail "no word of the rollback: $(head "$work/out")"
-expected=$( (echo Backup; echo SET.ini; for i in $(seq 0 $((entries - 1))); do echo "SET_$i.pch"; done) | sort)
+expected=$( (echo Backup; echo PIN.ini; echo PIN_notes.txt; echo SET.ini; echo Verified; for i in $(seq 0 $((entries - 1))); do echo "SET_$i.pch"; done) | sort)
 [ "$(patches | sort)" = "$expected" ] || fail "not the archive's files: $(diff <(patches | sort) <(echo "$expected") | head)"
 for i in 0 1 2 8 $((entries - 1)); do
   [ "$(cat "$game/Patches/SET_$i.pch")" = "new $i" ] || fail "SET_$i.pch: $(cat "$game/Patches/SET_$i.pch")"
