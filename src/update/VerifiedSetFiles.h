@@ -31,7 +31,7 @@ void RemoveVerifiedList(const GameDirectory& dir, const std::string& set);
 // The entry of `list` for `name`, if any.
 const SetFileHash* FindSetFile(const SetFileList& list, const std::string& name);
 
-// Why `file` does not hold what `entry` says, or none when it does.
+// Why the file in Patches that `entry` names is missing or holds other bytes, or none.
 std::optional<std::string> SetFileMismatch(const GameDirectory& dir, const SetFileHash& entry);
 
 // The launch's check of the set `set`: when its key is pinned in ostv.ini and a verified list

@@ -249,13 +249,30 @@ void ZipExtractor::PumpNowAndThen(bool mayStop)
         throw UpdateStopped();
 }
 
+namespace {
+
+// Staging folders that no journal needs any more.
+void RemoveStagingFolders(const fs::path& dir)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (PathBytes(it->path().filename()).rfind(kStagingPrefix, 0) == 0) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+}
+
+}  // namespace
+
 bool RecoverInterruptedUnpacking(const std::string& formedDir)
 {
     const std::string journalPath = JoinPath(formedDir, kJournalName);
-    const std::optional<std::string> text = ReadWholeFile(journalPath);
-    if (!text)
-        return false;
     const fs::path base = Locate(formedDir);
+    const std::optional<std::string> text = ReadWholeFile(journalPath);
+    if (!text) {
+        RemoveStagingFolders(base);
+        return false;
+    }
     if (const std::optional<Journal> j = Journal::Parse(*text)) {
         const std::string stagingFormed = JoinPath(formedDir, j->staging);
         const std::string replacedFormed = JoinPath(formedDir, j->replaced);
@@ -284,6 +301,7 @@ bool RecoverInterruptedUnpacking(const std::string& formedDir)
     }
     if (!RemoveFile(journalPath))
         throw UnableToWrite(journalPath);
+    RemoveStagingFolders(base);
     return true;
 }
 
@@ -473,18 +491,27 @@ int ZipExtractor::Extract()
         }
         return Fail(kWriteFailed, text);
     };
-    for (const Journal::Move& m : journal.moves) {
-        // Never stopped here: the moves are finished or rolled back, not left half-way.
-        PumpNowAndThen(false);
-        const fs::path target = Child(base, baseDir_, m.target);
-        if (!m.displaced.empty()) {
-            fs::rename(target, Child(replacedMade->Path(), replacedMade->Formed(), m.displaced), ec);
+    try {
+        for (const Journal::Move& m : journal.moves) {
+            // Never stopped here: the moves are finished or rolled back, not left half-way.
+            PumpNowAndThen(false);
+            const fs::path target = Child(base, baseDir_, m.target);
+            if (!m.displaced.empty()) {
+                fs::rename(target, Child(replacedMade->Path(), replacedMade->Formed(), m.displaced), ec);
+                if (ec)
+                    return fail(m.target, ec);
+            }
+            fs::rename(Child(staging.Path(), staging.Formed(), m.staged), target, ec);
             if (ec)
                 return fail(m.target, ec);
         }
-        fs::rename(Child(staging.Path(), staging.Formed(), m.staged), target, ec);
-        if (ec)
-            return fail(m.target, ec);
+    } catch (...) {
+        // From the pump: put everything back before the staging folders go.
+        try {
+            RecoverInterruptedUnpacking(baseDir_);
+        } catch (const Error&) {
+        }
+        throw;
     }
     if (!RemoveFile(journalPath))
         return fail(kJournalName, std::make_error_code(std::errc::io_error));

@@ -224,7 +224,7 @@ TEST_F(ZipExtractorTest, AStopEndsTheUnpackingAndLeavesPatchesAsItWas)
 }
 
 // A journal is only ever followed inside the directory, whoever wrote it.
-TEST_F(ZipExtractorTest, AJournalNamingPathsOutsideTheDirectoryIsDroppedUnfollowed)
+TEST_F(ZipExtractorTest, AJournalNamingPathsOutsideTheDirectoryIsDroppedUnfollowedAndStagingLeftOverGoes)
 {
     dir.Write("app/victim.txt", "keep");
     dir.Write("app/Patches/.ostv-unpack-000000000000/x", "staged");
@@ -236,7 +236,10 @@ TEST_F(ZipExtractorTest, AJournalNamingPathsOutsideTheDirectoryIsDroppedUnfollow
         EXPECT_EQ(dir.Read("app/victim.txt"), "keep");
         EXPECT_FALSE(dir.Exists("app/Patches/.ostv-moves.journal"));
     }
+    // Without a journal, what a killed run left in staging is only in the way.
+    dir.Write("app/Patches/.ostv-unpack-222222222222/y", "staged");
     EXPECT_FALSE(RecoverInterruptedUnpacking(Patches()));
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "victim.txt"}));
 }
 
 TEST(FlatEntryName, StripsDirectoriesAndRefusesWhatCannotBeAFileName)
