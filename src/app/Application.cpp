@@ -3,6 +3,10 @@
 #include "launch/ClientDetection.h"
 #include "platform/Files.h"
 #include "platform/ShellOpen.h"
+#ifdef OSTV_HAVE_UPDATE
+#include "update/VerifiedSetFiles.h"
+#include "update/ZipExtractor.h"
+#endif
 
 namespace ostv {
 
@@ -13,6 +17,10 @@ ApplicationServices SystemServices()
     s.shellOpen = [](const std::string& path) { ShellOpen(path); };
 #ifdef OSTV_HAVE_UPDATE
     s.runAutoUpdate = [](const UpdateEnvironment& env, IniFile& patchSet) { return RunAutoUpdate(env, patchSet); };
+    s.recoverInterruptedUpdate = [](const GameDirectory& dir) {
+        return RecoverInterruptedUnpacking(dir.PatchesFolder());
+    };
+    s.checkSetFiles = CheckPinnedSetFiles;
 #endif
     return s;
 }
@@ -37,7 +45,16 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (services_.shellOpen)
                   services_.shellOpen(path);
           },
-          [this] { return StopRequested(); }})
+          [this] { return StopRequested(); },
+          [this] {
+              if (services_.recoverInterruptedUpdate && services_.recoverInterruptedUpdate(dir_))
+                  progress_.box.Add("An update that was cut off while unpacking has been undone.");
+          },
+          [this](const std::string& set, const std::vector<std::string>& filesRead) -> std::optional<std::string> {
+              if (!services_.checkSetFiles)
+                  return std::nullopt;
+              return services_.checkSetFiles(dir_, settings_, set, filesRead);
+          }})
 {
 }
 

@@ -28,6 +28,12 @@ struct ApplicationServices {
     std::function<void(const std::string&)> shellOpen;
     // Runs the auto-update; returns the update failure flag. Empty: no update is built in.
     std::function<bool(const UpdateEnvironment&, IniFile& patchSet)> runAutoUpdate;
+    // Rolls back the moves of an update killed half-way; true when there were any.
+    std::function<bool(const GameDirectory&)> recoverInterruptedUpdate;
+    // Why the files of a pinned set are not those its verified update left, or none.
+    std::function<std::optional<std::string>(const GameDirectory&, const IniFile& settings, const std::string& set,
+                                             const std::vector<std::string>& filesRead)>
+        checkSetFiles;
     // Keeps the front end live while an update transfer waits.
     std::function<void()> pump;
 };

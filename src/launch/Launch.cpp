@@ -33,6 +33,25 @@ private:
 
 bool InSlots(const std::optional<int>& index) { return index && *index >= 0 && *index < kMaxProfiles; }
 
+// The set's files in Patches that the launch may read: the set file and the patch and base
+// files of the groups it installs.
+std::vector<std::string> SetFilesRead(const GameDirectory& dir, const std::string& set, const PatchFlags& flags)
+{
+    std::vector<std::string> names{set + ".ini"};
+    for (const FileGroup& group : kFileGroups) {
+        if (!(flags.*group.patchFlag))
+            continue;
+        for (const GroupFile* f : {&group.data, group.index}) {
+            if (!f)
+                continue;
+            for (std::string_view suffix : {f->baseSuffix, f->patchSuffix})
+                if (!suffix.empty() && FileExists(dir.PatchSetPart(set, suffix)))
+                    names.push_back(set + std::string(suffix));
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 LaunchResult Launcher::Run(std::optional<int> profileIndex)
@@ -50,6 +69,8 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         progress.box.Add(kLaunchLockedText);
         return LaunchResult::Locked;
     }
+    if (env_.recoverInterruptedUpdate)
+        env_.recoverInterruptedUpdate();
     RemoveStaleTemporaries(dir);  // what killed launches left behind; ours alone under the lock
     if (env_.isClientRunning && env_.isClientRunning())
         return LaunchResult::ClientRunning;
@@ -78,6 +99,11 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
             throw LaunchStopped();
     };
     checkStop();
+    if (patchSet && env_.checkSetFiles)
+        if (const auto problem = env_.checkSetFiles(profile.patch, SetFilesRead(dir, profile.patch, info.flags))) {
+            progress.box.Add(*problem);
+            return LaunchResult::SetNotVerified;
+        }
 
     PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
     RunBackupPhase(run, info.flags);

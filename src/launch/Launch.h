@@ -27,6 +27,12 @@ struct LaunchEnvironment {
     // Whether the player asked the run to stop: it then ends with LaunchStopped() after the
     // update and between the file groups, before the client configuration.
     std::function<bool()> stopRequested = {};
+    // Before anything else: puts back what a launch killed while unpacking an update left.
+    std::function<void()> recoverInterruptedUpdate{};
+    // Why the files of a set, among them `filesRead` (names in Patches that the launch would
+    // read), are not those its last verified update left, or none; reports nothing itself.
+    std::function<std::optional<std::string>(const std::string& set, const std::vector<std::string>& filesRead)>
+        checkSetFiles{};
 };
 
 // The error that ends a run stopped on request.
@@ -40,6 +46,7 @@ enum class LaunchResult {
     NoProfile,       // the pressed button is in no slot
     UpdateFailed,
     GroupFailed,     // the error flag was set by the backup or a group
+    SetNotVerified,  // a file of a pinned set is not the one its verified update left
 };
 
 // The message box line of a launch refused because another one holds the game directory.

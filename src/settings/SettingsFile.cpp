@@ -24,8 +24,13 @@ ConnectionSettings ReadConnectionSettings(const IniFile& settings)
     c.useProxy = settings.ReadBool(kConnection, "UseProxy", false);
     c.proxy = settings.ReadString(kConnection, "Proxy", "");
     c.port = settings.ReadInteger(kConnection, "Port", 0);
-    c.stallSeconds = std::max(1, settings.ReadInteger(kConnection, "StallSeconds", c.stallSeconds));
-    c.minimumSpeed = std::max(1, settings.ReadInteger(kConnection, "MinimumSpeed", c.minimumSpeed));
+    const auto positive = [&](const char* key, std::int32_t def) {
+        const std::int32_t v = settings.ReadInteger(kConnection, key, def);
+        return v < 1 ? def : v;
+    };
+    c.stallSeconds = positive("StallSeconds", c.stallSeconds);
+    c.minimumSpeed = positive("MinimumSpeed", c.minimumSpeed);
+    c.infoTimeLimit = positive("InfoTimeLimit", c.infoTimeLimit);
     return c;
 }
 

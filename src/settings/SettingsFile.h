@@ -28,9 +28,11 @@ struct ConnectionSettings {
     std::string proxy;
     std::int32_t port = 0;
     // An update transfer that moves fewer than minimumSpeed bytes per second for
-    // stallSeconds fails; edited by hand, values below 1 read as the defaults.
-    std::int32_t stallSeconds = 120;
-    std::int32_t minimumSpeed = 1;
+    // stallSeconds fails, and the information file must have come within infoTimeLimit
+    // seconds; edited by hand, values below 1 read as the defaults.
+    std::int32_t stallSeconds = 60;
+    std::int32_t minimumSpeed = 1024;
+    std::int32_t infoTimeLimit = 60;
 };
 ConnectionSettings ReadConnectionSettings(const IniFile& settings);
 void WriteUseProxy(IniFile& settings, bool use);

@@ -15,6 +15,8 @@
 #include "settings/SettingsFile.h"
 #include "update/Digest.h"
 #include "update/HttpClient.h"
+#include "update/SetOwnership.h"
+#include "update/VerifiedSetFiles.h"
 #include "update/ZipExtractor.h"
 
 namespace fs = std::filesystem;
@@ -32,9 +34,10 @@ constexpr const char* kPartSuffix = ".part";
 constexpr const char* kValidatorSuffix = ".part.etag";
 constexpr std::uint64_t kMaxSignatureFileSize = 1024;
 
-// No archive may bring a file under these names: they are the phase's own.
+// No archive may bring a file under these names: they are the phase's own ("Verified" is
+// the folder of the verified lists).
 const std::vector<std::string> kReservedNames = {
-    "ostvupdt.inf", "ostvupdt.inf.sig",
+    "ostvupdt.inf", "ostvupdt.inf.sig", "Verified",
     "ostvbaseupdt.zip", "ostvbaseupdt.zip.part", "ostvbaseupdt.zip.part.etag",
     "ostvupdt.zip", "ostvupdt.zip.part", "ostvupdt.zip.part.etag",
 };
@@ -65,6 +68,19 @@ std::string Printable(std::string s)
     return s;
 }
 
+// The success mark of the message box: " OK" after the line of the step that succeeded.
+void MarkLastLineOk(const Progress& progress)
+{
+    const auto& lines = progress.box.Lines();
+    progress.box.ReplaceLast((lines.empty() ? std::string() : lines.back()) + " OK");
+}
+
+// The line for an answer with an error status.
+std::string ErrorStatusLine(const std::string& url, const HttpClient& http)
+{
+    return "The update server answered " + Printable(url) + " with status " + Printable(http.StatusText());
+}
+
 // The message box and the gauge as the transfers drive them.
 class PhaseEvents final : public HttpEvents {
 public:
@@ -72,11 +88,7 @@ public:
 
     void ConnectionFailed() override { progress_.Report("Autopatch_ConnectionFailed"); }
     void InvalidHost() override { progress_.Report("Autopatch_ConnectionFailed"); }
-    void Success() override
-    {
-        const auto& lines = progress_.box.Lines();
-        progress_.box.ReplaceLast((lines.empty() ? std::string() : lines.back()) + " OK");
-    }
+    void Success() override { MarkLastLineOk(progress_); }
     void PacketReceived(std::uint64_t announced, std::uint64_t received) override
     {
         Gauge& g = progress_.gauge;
@@ -102,7 +114,7 @@ struct Step {
     const char* downloaded;
     const char* unpacking;
     const char* unpackFailed;
-    const char* unpacked;
+    const char* unpacked;  // null: " OK" after the unpacking line
 };
 
 constexpr Step kBaseStep{"BaseVersion", "BaseDataFile", kBaseArchive,
@@ -110,7 +122,7 @@ constexpr Step kBaseStep{"BaseVersion", "BaseDataFile", kBaseArchive,
                          "Autopatch_BaseDownloadSuccessfull", "Autopatch_BaseDecompressData",
                          "Autopatch_BaseDecompessionUnSuccessfull",
                          // there is no message of its own for a successful base unpacking
-                         "Autopatch_BaseDecompressData"};
+                         nullptr};
 constexpr Step kIncrementalStep{"Version", "Datafile", kArchive,
                                 "Autopatch_NewPatchAvailable", "Autopatch_DownloadingArchiv",
                                 "Autopatch_DownloadSuccessfull", "Autopatch_DecompressData",
@@ -155,12 +167,15 @@ private:
     // A file of the update in Patches.
     std::string Path(const char* name) const { return GameDirectory(env_.appDir).InPatches(name); }
     void ConfigureTransfers();
-    void CheckSignature(const std::string& infoUrl, const IniFile& info);
+    bool CheckSignature(const std::string& infoUrl, const IniFile& info);
     std::uint64_t ArchiveBound(const Step& step, const IniFile& info) const;
-    void Download(const std::string& url, const std::string& archive, std::uint64_t bound);
+    bool Download(const std::string& url, const std::string& archive, std::uint64_t bound);
     std::optional<std::string> Mismatch(const Step& step, const IniFile& info, const std::string& archive) const;
     bool RunStep(const Step& step, std::int32_t offered, const IniFile& info);
     void ReportSkipped(const ZipExtractor& zip) const;
+    std::optional<std::string> SetFilesProblem(const SetFileList& list) const;
+    bool VerifySetFiles(const SetFileList& list, std::int32_t offeredBase, std::int32_t offeredIncremental,
+                        const IniFile& info);
 
     const UpdateEnvironment& env_;
     const Progress& progress_;
@@ -168,8 +183,12 @@ private:
     const ConnectionSettings connection_;
     PhaseEvents events_;
     HttpClient http_;
-    std::string setName_;
+    GameDirectory dir_{env_.appDir};
+    std::string setStem_;  // the set's name as its file spells it
+    std::string setName_;  // in capitals, as the pinned key's name has it
     std::string keyToPin_;
+    // The set file as the last archive that brought it left it, before its version was written.
+    std::optional<std::string> broughtSetFileHash_;
 };
 
 void Phase::ConfigureTransfers()
@@ -181,17 +200,20 @@ void Phase::ConfigureTransfers()
     http_.SetConnectTimeout(env_.connectTimeout);
     http_.SetStallBound(std::chrono::seconds(connection_.stallSeconds),
                         static_cast<std::uint64_t>(connection_.minimumSpeed));
+    // The small files must come whole within their limit; archives only keep moving.
+    http_.SetTimeLimit(std::chrono::seconds(connection_.infoTimeLimit));
 }
 
 // The information file must carry a good signature once the set has a pinned key, or when
 // it names a key itself; the first key that verifies is pinned when the phase succeeds.
-void Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
+// True when the file is signed.
+bool Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
 {
-    const std::string pinKey = setName_ + "PublicKey";
+    const std::string pinKey = PinnedKeyName(setName_);
     const std::string pinned = ToLowerAscii(env_.settings.ReadString(kSection, pinKey, ""));
     const std::string offered = ToLowerAscii(info.ReadString(kSection, "PublicKey", ""));
     if (pinned.empty() && offered.empty())
-        return;
+        return false;
     const std::string what = "The update information of " + setName_;
     if (!pinned.empty() && !offered.empty() && pinned != offered)
         throw Error(what + " names a public key other than the one pinned in ostv.ini ([AutoUpdate] " + pinKey + ")");
@@ -225,6 +247,7 @@ void Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
         throw Error(what + " does not match its signature " + sigUrl);
     if (pinned.empty())
         keyToPin_ = key;
+    return true;
 }
 
 std::uint64_t Phase::ArchiveBound(const Step& step, const IniFile& info) const
@@ -239,7 +262,9 @@ std::uint64_t Phase::ArchiveBound(const Step& step, const IniFile& info) const
 
 // Into `<archive>.part`, renamed to the archive once complete. A transfer cut short keeps
 // the part with the server's validator beside it, so that the next launch asks for the rest.
-void Phase::Download(const std::string& url, const std::string& archive, std::uint64_t bound)
+// False when the server answered with an error status: nothing of it is stored, and a part
+// kept from before stays for a later launch.
+bool Phase::Download(const std::string& url, const std::string& archive, std::uint64_t bound)
 {
     const std::string part = archive + kPartSuffix;
     const std::string validatorFile = archive + kValidatorSuffix;
@@ -254,6 +279,7 @@ void Phase::Download(const std::string& url, const std::string& archive, std::ui
             validator.clear();
         }
         http_.SetTargetFile(part);
+        http_.SetTimeLimit(std::chrono::milliseconds(0));
         http_.SetMaxBytes(bound);
         http_.SetResume(offset, validator);
         try {
@@ -273,11 +299,14 @@ void Phase::Download(const std::string& url, const std::string& archive, std::ui
         }
         break;
     }
+    if (http_.Status() >= 400)
+        return false;
     RemoveFile(validatorFile);
     std::error_code ec;
     fs::rename(Locate(part), Locate(archive), ec);
     if (ec)
         throw UnableToWrite(archive);
+    return true;
 }
 
 // Why the downloaded archive is not the one the information file announces, if it is not.
@@ -311,28 +340,34 @@ void Phase::ReportSkipped(const ZipExtractor& zip) const
         progress_.box.Add("Skipped " + Printable(s.name) + ": " + s.reason);
 }
 
-// Downloads, checks and unpacks one archive; true when it unpacked.
+// Downloads, checks and unpacks one archive; true when it unpacked. The archive is gone
+// afterwards, however the step ends.
 bool Phase::RunStep(const Step& step, std::int32_t offered, const IniFile& info)
 {
     progress_.Report(step.newAvailable);
     progress_.Report(step.downloading);
     const std::string url = info.ReadString(kSection, step.urlKey, "");
     const std::string archive = Path(step.archive);
-    Download(url, archive, ArchiveBound(step, info));
+    if (!Download(url, archive, ArchiveBound(step, info))) {
+        progress_.box.Add(ErrorStatusLine(url, http_));
+        return false;
+    }
+    const TransientFiles downloaded({archive});
     progress_.Report(step.downloaded);
     progress_.Report(step.unpacking);
 
     if (const auto mismatch = Mismatch(step, info, archive)) {
         progress_.Report(step.unpackFailed);
         progress_.box.Add(*mismatch);
-        RemoveFile(archive);  // the next launch fetches it again
         return false;
     }
 
     ZipExtractor zip;
     zip.SetArchive(archive);
-    zip.SetBaseDirectory(JoinPath(GameDirectory(env_.appDir).PatchesFolder(), "\\"));
+    zip.SetBaseDirectory(JoinPath(dir_.PatchesFolder(), "\\"));
     zip.SetReservedNames(kReservedNames);
+    const SetOwnership ownership(setStem_, KnownPatchSets(dir_, env_.settings));
+    zip.SetEntryRule([&](const std::string& name) { return ownership.Refusal(name); });
     zip.SetPump(env_.pump);
     zip.SetStopCheck(env_.stopRequested);
     if (zip.Extract() != 0) {
@@ -341,18 +376,88 @@ bool Phase::RunStep(const Step& step, std::int32_t offered, const IniFile& info)
         ReportSkipped(zip);
         return false;
     }
-    progress_.Report(step.unpacked);
+    if (step.unpacked)
+        progress_.Report(step.unpacked);
+    else
+        MarkLastLineOk(progress_);
     ReportSkipped(zip);
-    RemoveFile(archive);
+    const std::string setFileName = setStem_ + ".ini";
+    for (const std::string& name : zip.Written())
+        if (EqualsNoCase(name, setFileName))
+            broughtSetFileHash_ = Sha256HexOfFile(patchSet_.Path());
     // Into the patch set file as the unpacking left it: the archive may have replaced it.
     patchSet_.WriteInteger(kSection, step.versionKey, offered);
     return true;
 }
 
+// Why the set's files are not those of `list`, or none. The set file is held to the list as
+// the archive brought it; one that no archive of this run brought, as the last verified
+// update left it.
+std::optional<std::string> Phase::SetFilesProblem(const SetFileList& list) const
+{
+    const std::string setFileName = setStem_ + ".ini";
+    const std::optional<SetFileList> kept = ReadVerifiedList(dir_, setName_);
+    for (const SetFileHash& e : list) {
+        if (!EqualsNoCase(e.name, setFileName)) {
+            if (auto mismatch = SetFileMismatch(dir_, e))
+                return mismatch;
+            continue;
+        }
+        if (broughtSetFileHash_) {
+            if (*broughtSetFileHash_ != e.sha256)
+                return dir_.InPatches(e.name) + " came with the SHA-256 " + *broughtSetFileHash_ + " instead of " +
+                       e.sha256;
+            continue;
+        }
+        const SetFileHash* left = kept ? FindSetFile(*kept, e.name) : nullptr;
+        if (left && !SetFileMismatch(dir_, *left))
+            continue;
+        if (auto mismatch = SetFileMismatch(dir_, e))
+            return mismatch;
+    }
+    return std::nullopt;
+}
+
+// After a verified update of a pinned set: its files must be those the signed list names,
+// else the whole set is fetched again at once. Keeps the list, with the set file as the
+// update left it, and returns the update failure flag.
+bool Phase::VerifySetFiles(const SetFileList& list, std::int32_t offeredBase, std::int32_t offeredIncremental,
+                           const IniFile& info)
+{
+    std::optional<std::string> problem = SetFilesProblem(list);
+    if (problem) {
+        progress_.box.Add("Not the files the shard signed for " + setStem_ + ": " + *problem +
+                          ". Fetching the whole set again.");
+        broughtSetFileHash_.reset();
+        bool failed = false;
+        if (offeredBase != 0)
+            failed = !RunStep(kBaseStep, offeredBase, info);
+        CheckStop();
+        if (!failed && offeredIncremental != 0)
+            failed = !RunStep(kIncrementalStep, offeredIncremental, info);
+        CheckStop();
+        if (failed)
+            return true;
+        problem = SetFilesProblem(list);
+    }
+    if (problem) {
+        progress_.box.Add("Not the files the shard signed for " + setStem_ + ": " + *problem + ".");
+        return true;
+    }
+    SetFileList verified = list;
+    const std::string setFileName = setStem_ + ".ini";
+    for (SetFileHash& e : verified)
+        if (EqualsNoCase(e.name, setFileName))
+            e.sha256 = Sha256HexOfFile(patchSet_.Path());
+    WriteVerifiedList(dir_, setName_, verified);
+    return false;
+}
+
 bool Phase::Run()
 {
     bool failed = false;
-    setName_ = ToUpperAscii(fs::path(Locate(patchSet_.Path())).stem().string());
+    setStem_ = PathBytes(fs::path(Locate(patchSet_.Path())).stem());
+    setName_ = ToUpperAscii(setStem_);
 
     progress_.Report("Autopatch_Title");
     const std::string infoUrl = patchSet_.ReadString(kSection, "Info", "");
@@ -373,9 +478,18 @@ bool Phase::Run()
     http_.SetTargetFile(infoPath);
     http_.SetMaxBytes(kMaxInformationFileSize);
     http_.Get(infoUrl);
+    // An error page must not read as "nothing newer".
+    if (http_.Status() >= 400) {
+        progress_.box.Add(ErrorStatusLine(infoUrl, http_));
+        progress_.Report("Autopatch_Feet");
+        return true;
+    }
 
     const IniFile info(infoPath);
-    CheckSignature(infoUrl, info);
+    const bool signedInfo = CheckSignature(infoUrl, info);
+    // Signed, hence from the shard: what the set's files must hold.
+    const std::optional<SetFileList> setFiles =
+        signedInfo ? ParseSetFiles(ReadWholeFile(infoPath).value_or("")) : std::nullopt;
     const std::int32_t installedIncremental = patchSet_.ReadInteger(kSection, "Version", 0);
     const std::int32_t installedBase = patchSet_.ReadInteger(kSection, "BaseVersion", 0);
     const std::int32_t offeredIncremental = info.ReadInteger(kSection, "Version", 0);
@@ -393,8 +507,12 @@ bool Phase::Run()
         progress_.Report("Autopatch_BasePatchAlreadyInstalled");
     CheckStop();
 
+    if (!failed && setFiles && !setFiles->empty())
+        failed = VerifySetFiles(*setFiles, offeredBase, offeredIncremental, info);
+    else if (!failed && signedInfo)
+        RemoveVerifiedList(dir_, setName_);  // published without [SetFiles]: nothing to hold the set to
     if (!failed && !keyToPin_.empty())
-        env_.settings.WriteString(kSection, setName_ + "PublicKey", keyToPin_);
+        env_.settings.WriteString(kSection, PinnedKeyName(setName_), keyToPin_);
     if (FileExists(infoPath))
         RemoveFile(infoPath);
     progress_.Report("Autopatch_Feet");

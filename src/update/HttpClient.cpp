@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +67,7 @@ struct TransferState {
     bool writeFailed = false;
     bool tooLarge = false;
     bool resumeRefused = false;
+    bool errorStatus = false;  // its page is dropped
     bool appending = false;
     std::uint64_t resumeOffset = 0;
     std::string resumeValidator;
@@ -74,7 +76,7 @@ struct TransferState {
     Phase phase = Phase::Lookup;
     Clock::time_point phaseStart = Clock::now();
     // Headers of the latest answer (a redirect or a proxy's CONNECT answer comes first).
-    std::string etag, lastModified, contentRange;
+    std::string etag, lastModified, contentRange, statusText;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::uint64_t Base() const { return appending ? resumeOffset : 0; }
@@ -98,6 +100,9 @@ std::size_t Header(char* data, std::size_t size, std::size_t count, void* user)
     auto* t = static_cast<TransferState*>(user);
     const std::string_view line(data, size * count);
     if (StartsWithNoCase(line, "HTTP/")) {
+        // "HTTP/1.1 404 Not Found": the status and its reason phrase.
+        const std::size_t blank = line.find(' ');
+        t->statusText = blank == std::string_view::npos ? std::string() : Trimmed(line.substr(blank + 1));
         t->etag.clear();
         t->lastModified.clear();
         t->contentRange.clear();
@@ -137,6 +142,10 @@ bool OpenForBody(TransferState* t)
             t->resumeRefused = true;
             return false;
         }
+    }
+    if (t->Status() >= 400) {
+        t->errorStatus = true;
+        return false;
     }
     curl_off_t announced = -1;
     curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
@@ -224,6 +233,45 @@ Error Failure(const std::string& url, const std::string& cause)
     return Error("Download of " + url + " failed: " + cause);
 }
 
+// The host a URL names, for the player's line; the URL itself when it names none.
+std::string HostOf(const std::string& url)
+{
+    std::string host = url;
+    if (CURLU* u = curl_url()) {
+        char* h = nullptr;
+        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
+            host = h;
+        curl_free(h);
+        curl_url_cleanup(u);
+    }
+    return host;
+}
+
+// What the player reads when the server (or the proxy) could not be reached: what happened
+// in plain words, and on a second line the network library's own account of it.
+Error Unreachable(const std::string& url, const std::string& proxy, const std::string& cause,
+                  const std::string& detail)
+{
+    const std::string who = proxy.empty() ? "the update server " + HostOf(url) : "the proxy " + proxy;
+    return Error("Could not reach " + who + ": " + cause + "\nDownload of " + url + " failed: " + detail);
+}
+
+// Why a connection was not made, from the system's error number.
+std::string RefusalCause(long osError)
+{
+#ifdef _WIN32
+    constexpr long kRefused = 10061, kNetUnreachable = 10051, kHostUnreachable = 10065;  // WSAE...
+#else
+    constexpr long kRefused = ECONNREFUSED, kNetUnreachable = ENETUNREACH, kHostUnreachable = EHOSTUNREACH;
+#endif
+    if (osError == kRefused)
+        return "connection refused";
+    if (osError == kNetUnreachable || osError == kHostUnreachable)
+        return "no way to it over the network";
+    return "no connection";
+}
+
 std::string Cause(const TransferState& t, CURLcode rc)
 {
     if (!t.refusal.empty())
@@ -288,6 +336,7 @@ void HttpClient::Get(const std::string& url)
         ~Outcome()
         {
             self.status_ = t.Status();
+            self.statusText_ = t.statusText.empty() ? std::to_string(self.status_) : t.statusText;
             self.validator_ = t.Validator();
             self.resumeRefused_ = t.resumeRefused;
             self.resumable_ = !t.tooLarge && !t.resumeRefused && !t.openFailed && !self.validator_.empty() &&
@@ -347,6 +396,7 @@ void HttpClient::Get(const std::string& url)
     {
         Attachment attached(multi.get(), e);
         t.phaseStart = Clock::now();
+        const Clock::time_point started = t.phaseStart;
         for (;;) {
             int running = 0;
             const CURLMcode mc = curl_multi_perform(multi.get(), &running);
@@ -362,12 +412,16 @@ void HttpClient::Get(const std::string& url)
             if (running == 0)
                 break;
             const auto now = Clock::now();
+            if (timeLimit_.count() > 0 && now - started >= timeLimit_)
+                throw Failure(url, "no complete answer within " + Seconds(timeLimit_));
             const auto elapsed = now - t.phaseStart;
             if (t.phase == Phase::Lookup && elapsed >= lookupTimeout_)
-                throw Failure(url, "the name lookup timed out");
+                throw Unreachable(url, proxyHost_, "its name was not found within " + Seconds(lookupTimeout_),
+                                  "the name lookup timed out");
             if (t.phase == Phase::Connect && elapsed >= connectTimeout_) {
                 events.ConnectionFailed();
-                throw Failure(url, "the connection timed out");
+                throw Unreachable(url, proxyHost_, "no answer within " + Seconds(connectTimeout_),
+                                  "the connection timed out");
             }
             if (t.phase == Phase::Transfer) {
                 if (windowPhase != Phase::Transfer) {
@@ -403,6 +457,8 @@ void HttpClient::Get(const std::string& url)
         t.resumeRefused = true;
         throw Failure(url, "the server would not continue the partial download");
     }
+    if (t.errorStatus || (rc == CURLE_OK && t.Status() >= 400))
+        return;
     if (rc == CURLE_OK && !t.file && !t.openFailed) {  // an empty body
         t.file.reset(OpenFile(t.path, "wb"));
         if (!t.file)
@@ -422,15 +478,22 @@ void HttpClient::Get(const std::string& url)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
         events.InvalidHost();
-        throw Failure(url, "host not found (" + Cause(t, rc) + ")");
-    case CURLE_COULDNT_CONNECT:
+        throw Unreachable(url, proxyHost_, "its name was not found", "host not found (" + Cause(t, rc) + ")");
+    case CURLE_COULDNT_CONNECT: {
         events.ConnectionFailed();
-        throw Failure(url, "no connection (" + Cause(t, rc) + ")");
+        long osError = 0;
+        curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
+        throw Unreachable(url, proxyHost_, RefusalCause(osError), "no connection (" + Cause(t, rc) + ")");
+    }
     case CURLE_OPERATION_TIMEDOUT:
         if (t.phase == Phase::Lookup)
-            throw Failure(url, "the name lookup timed out");
+            throw Unreachable(url, proxyHost_, "its name was not found in time", "the name lookup timed out");
         events.ConnectionFailed();
-        throw Failure(url, "the connection timed out");
+        throw Unreachable(url, proxyHost_, "no answer in time", "the connection timed out");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        throw Unreachable(url, "", "its certificate is not trusted", Cause(t, rc));
+    case CURLE_SSL_CONNECT_ERROR:
+        throw Unreachable(url, "", "no secure connection could be made", Cause(t, rc));
     default:
         throw Failure(url, Cause(t, rc));
     }

@@ -28,7 +28,7 @@ public:
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
-    static constexpr std::chrono::milliseconds kDefaultStallTime{120000};
+    static constexpr std::chrono::milliseconds kDefaultStallTime{60000};
 
     HttpClient();
 
@@ -47,6 +47,9 @@ public:
         stallTime_ = window;
         minimumSpeed_ = bytesPerSecond;
     }
+    // The whole exchange, from the name lookup to the last byte, must end within this time;
+    // zero: no such bound.
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     // The largest file a Get may leave, resumed part included; 0: no bound.
     void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
     // Asks for the rest of a file whose first `offset` bytes the target holds, provided the
@@ -61,8 +64,9 @@ public:
     void SetStopCheck(StopCheck stop) { stop_ = std::move(stop); }
     void SetEvents(HttpEvents* events) { events_ = events; }
 
-    // Returns when the exchange is over and the body is in the target file; an error status
-    // is no error (the error page is stored). Throws ostv::Error naming the URL and the cause
+    // Returns when the exchange is over and the body is in the target file. An error status
+    // (400 or above) is no error, but its page is never stored: the target stays as it was.
+    // Throws ostv::Error naming the URL and the cause
     // for an empty URL, an unknown host, a refused or timed-out connection, a stalled or
     // oversized transfer, a refused resumption and any other failed exchange; UnableToWrite /
     // CannotCreate for the target file; UpdateStopped when the stop check asks for it.
@@ -73,6 +77,8 @@ public:
     // validator, and whether the target holds a good beginning of the file that a later
     // Get may resume (a 200 or accepted 206 answer with a validator, not over the bound).
     long Status() const { return status_; }
+    // The status with the server's reason phrase, such as "404 Not Found".
+    const std::string& StatusText() const { return statusText_; }
     const std::string& Validator() const { return validator_; }
     bool Resumable() const { return resumable_; }
     // The server would not continue the part: resume refused, start again from scratch.
@@ -85,7 +91,8 @@ private:
     std::chrono::milliseconds lookupTimeout_ = kDefaultTimeout;
     std::chrono::milliseconds connectTimeout_ = kDefaultTimeout;
     std::chrono::milliseconds stallTime_ = kDefaultStallTime;
-    std::uint64_t minimumSpeed_ = 1;
+    std::uint64_t minimumSpeed_ = 1024;
+    std::chrono::milliseconds timeLimit_{0};
     std::uint64_t maxBytes_ = 0;
     std::uint64_t resumeOffset_ = 0;
     std::string resumeValidator_;
@@ -94,6 +101,7 @@ private:
     HttpEvents* events_ = nullptr;
 
     long status_ = 0;
+    std::string statusText_;
     std::string validator_;
     bool resumable_ = false;
     bool resumeRefused_ = false;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -26,6 +27,9 @@ using Clock = std::chrono::steady_clock;
 // As often as the HTTP client polls: the window stays live, the clock costs next to nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(50);
 constexpr const char* kStagingPrefix = ".ostv-unpack-";
+// Lists the moves out of staging while they run; its name is no staging folder's.
+constexpr const char* kJournalName = ".ostv-moves.journal";
+constexpr std::string_view kJournalHeader = "ostv-moves 1";
 
 // Unix file types in the upper half of the external attributes.
 constexpr std::uint32_t kTypeMask = 0170000;
@@ -135,6 +139,59 @@ private:
     fs::path path_;
 };
 
+// The moves out of staging: written before the first, removed after the last, so that a
+// process killed in between leaves what the next one needs to put everything back.
+struct Journal {
+    struct Move {
+        std::string staged;     // in the staging folder
+        std::string target;     // in the directory
+        std::string displaced;  // in the folder of replaced files; empty when none was
+    };
+    std::string staging;
+    std::string replaced;
+    std::vector<Move> moves;
+
+    std::string Text() const
+    {
+        // Names hold no control characters, so tabs and line ends separate them safely.
+        std::string t = std::string(kJournalHeader) + "\n" + staging + "\n" + replaced + "\n";
+        for (const Move& m : moves)
+            t += m.staged + "\t" + m.target + "\t" + m.displaced + "\n";
+        return t;
+    }
+
+    static std::optional<Journal> Parse(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                return std::nullopt;  // cut short: never committed
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        if (lines.size() < 3 || lines[0] != kJournalHeader)
+            return std::nullopt;
+        Journal j{lines[1], lines[2], {}};
+        for (std::size_t i = 3; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            const std::size_t a = l.find('\t'), b = a == std::string::npos ? a : l.find('\t', a + 1);
+            if (b == std::string::npos)
+                return std::nullopt;
+            Move m{l.substr(0, a), l.substr(a + 1, b - a - 1), l.substr(b + 1)};
+            // Only bare names inside the directory, whoever wrote the file.
+            if (FlatEntryName(m.staged) != m.staged || FlatEntryName(m.target) != m.target ||
+                (!m.displaced.empty() && FlatEntryName(m.displaced) != m.displaced))
+                return std::nullopt;
+            j.moves.push_back(std::move(m));
+        }
+        if (FlatEntryName(j.staging) != j.staging || FlatEntryName(j.replaced) != j.replaced ||
+            j.staging.rfind(kStagingPrefix, 0) != 0 || j.replaced.rfind(kStagingPrefix, 0) != 0)
+            return std::nullopt;
+        return j;
+    }
+};
+
 // Refused on every system: the patch sets go to players on Windows as well.
 constexpr const char* kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$",
                                         "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
@@ -180,7 +237,7 @@ int ZipExtractor::Fail(Code code, std::string text)
     return code_;
 }
 
-void ZipExtractor::PumpNowAndThen()
+void ZipExtractor::PumpNowAndThen(bool mayStop)
 {
     const auto now = Clock::now();
     if (now - lastPump_ < kPumpInterval)
@@ -188,8 +245,64 @@ void ZipExtractor::PumpNowAndThen()
     lastPump_ = now;
     if (pump_)
         pump_();
-    if (stop_ && stop_())
+    if (mayStop && stop_ && stop_())
         throw UpdateStopped();
+}
+
+namespace {
+
+// Staging folders that no journal needs any more.
+void RemoveStagingFolders(const fs::path& dir)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (PathBytes(it->path().filename()).rfind(kStagingPrefix, 0) == 0) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+}
+
+}  // namespace
+
+bool RecoverInterruptedUnpacking(const std::string& formedDir)
+{
+    const std::string journalPath = JoinPath(formedDir, kJournalName);
+    const fs::path base = Locate(formedDir);
+    const std::optional<std::string> text = ReadWholeFile(journalPath);
+    if (!text) {
+        RemoveStagingFolders(base);
+        return false;
+    }
+    if (const std::optional<Journal> j = Journal::Parse(*text)) {
+        const std::string stagingFormed = JoinPath(formedDir, j->staging);
+        const std::string replacedFormed = JoinPath(formedDir, j->replaced);
+        const fs::path staging = Child(base, formedDir, j->staging);
+        const fs::path replaced = Child(base, formedDir, j->replaced);
+        // Backwards, each move undone as far as it went; running this again does no harm.
+        for (auto m = j->moves.rbegin(); m != j->moves.rend(); ++m) {
+            std::error_code ec;
+            const fs::path target = Child(base, formedDir, m->target);
+            if (!m->displaced.empty()) {
+                const fs::path old = Child(replaced, replacedFormed, m->displaced);
+                if (fs::exists(old, ec)) {
+                    fs::remove(target, ec);
+                    fs::rename(old, target, ec);
+                }
+            } else if (!fs::exists(Child(staging, stagingFormed, m->staged), ec)) {
+                fs::remove(target, ec);
+            }
+            if (ec)
+                throw Error(std::string("An interrupted update could not be undone: ") +
+                            UnableToWrite(JoinPath(formedDir, m->target)).what() + ": " + ec.message());
+        }
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        fs::remove_all(replaced, ignored);
+    }
+    if (!RemoveFile(journalPath))
+        throw UnableToWrite(journalPath);
+    RemoveStagingFolders(base);
+    return true;
 }
 
 int ZipExtractor::Extract()
@@ -197,7 +310,14 @@ int ZipExtractor::Extract()
     code_ = kOk;
     errorText_.clear();
     skipped_.clear();
+    written_.clear();
     lastPump_ = Clock::now();
+    // Before the staging folders of an interrupted run go: they hold what it replaced.
+    try {
+        RecoverInterruptedUnpacking(baseDir_);
+    } catch (const Error& e) {
+        return Fail(kWriteFailed, e.what());
+    }
 
     int openError = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
@@ -259,7 +379,6 @@ int ZipExtractor::Extract()
         return Fail(kWriteFailed, e.what());
     }
     const Staging& staging = *made;
-    const fs::path& oldDir = replacedMade->Path();
     // The entries in the order they were first seen, by their key without case.
     std::vector<std::string> order;
     std::unordered_map<std::string, std::string> staged;  // key -> name in staging
@@ -287,7 +406,7 @@ int ZipExtractor::Extract()
             continue;
         }
         const std::string key = ToLowerAscii(name);
-        if (reserved.count(key)) {
+        if (reserved.count(key) || key == kJournalName || key.rfind(kStagingPrefix, 0) == 0) {
             skipped_.push_back({stored, "a name the update itself uses"});
             continue;
         }
@@ -295,6 +414,11 @@ int ZipExtractor::Extract()
             skipped_.push_back({stored, "a folder of that name exists"});  // never replace Backup
             continue;
         }
+        if (rule_)
+            if (std::optional<std::string> refusal = rule_(name)) {
+                skipped_.push_back({stored, std::move(*refusal)});
+                continue;
+            }
 
         zip_stat_t st;
         zip_stat_init(&st);
@@ -340,48 +464,59 @@ int ZipExtractor::Extract()
     if (stop_ && stop_())
         throw UpdateStopped();
 
-    // Every entry is complete: move them in. A file they replace is moved aside first, so
-    // that a move that fails half-way can put everything back.
-    struct Move {
-        fs::path target;
-        fs::path displaced;  // empty when nothing was replaced
-    };
-    std::vector<Move> done;
-    done.reserve(order.size());
-    auto rollBack = [&] {
-        std::error_code ignored;
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            if (it->displaced.empty())
-                fs::remove(it->target, ignored);
-            else
-                fs::rename(it->displaced, it->target, ignored);
-        }
-    };
+    // Every entry is complete: move them in. A file they replace is moved aside first, and
+    // the journal lists every move before the first, so that a move that fails half-way, or
+    // a process killed half-way, can put everything back.
+    Journal journal{staging.Name(), replacedMade->Name(), {}};
     for (std::size_t n = 0; n < order.size(); ++n) {
         const std::string& key = order[n];
-        const std::string& stagedName = staged[key];
         const auto existing = onDisk.find(key);
-        const std::string targetName = existing == onDisk.end() ? stagedName : existing->second.name;
-        Move move{Child(base, baseDir_, targetName), {}};
-        if (existing != onDisk.end()) {
-            move.displaced = oldDir / std::to_string(n);
-            fs::rename(move.target, move.displaced, ec);
-            if (ec) {
-                rollBack();
-                return Fail(kWriteFailed, UnableToWrite(JoinPath(baseDir_, targetName)).what() + (": " + ec.message()));
-            }
-        }
-        fs::rename(Child(staging.Path(), staging.Formed(), stagedName), move.target, ec);
-        if (ec) {
-            if (!move.displaced.empty()) {
-                std::error_code ignored;
-                fs::rename(move.displaced, move.target, ignored);
-            }
-            rollBack();
-            return Fail(kWriteFailed, UnableToWrite(JoinPath(baseDir_, targetName)).what() + (": " + ec.message()));
-        }
-        done.push_back(std::move(move));
+        journal.moves.push_back({staged[key], existing == onDisk.end() ? staged[key] : existing->second.name,
+                                 existing == onDisk.end() ? std::string() : std::to_string(n)});
     }
+    const std::string journalPath = JoinPath(baseDir_, kJournalName);
+    try {
+        AtomicFile out(journalPath);
+        out.Write(journal.Text());
+        out.Commit();
+    } catch (const Error& e) {
+        return Fail(kWriteFailed, e.what());
+    }
+    auto fail = [&](const std::string& name, const std::error_code& error) {
+        const std::string text = UnableToWrite(JoinPath(baseDir_, name)).what() + (": " + error.message());
+        try {
+            RecoverInterruptedUnpacking(baseDir_);
+        } catch (const Error& e) {
+            return Fail(kWriteFailed, text + "; " + e.what());
+        }
+        return Fail(kWriteFailed, text);
+    };
+    try {
+        for (const Journal::Move& m : journal.moves) {
+            // Never stopped here: the moves are finished or rolled back, not left half-way.
+            PumpNowAndThen(false);
+            const fs::path target = Child(base, baseDir_, m.target);
+            if (!m.displaced.empty()) {
+                fs::rename(target, Child(replacedMade->Path(), replacedMade->Formed(), m.displaced), ec);
+                if (ec)
+                    return fail(m.target, ec);
+            }
+            fs::rename(Child(staging.Path(), staging.Formed(), m.staged), target, ec);
+            if (ec)
+                return fail(m.target, ec);
+        }
+    } catch (...) {
+        // From the pump: put everything back before the staging folders go.
+        try {
+            RecoverInterruptedUnpacking(baseDir_);
+        } catch (const Error&) {
+        }
+        throw;
+    }
+    if (!RemoveFile(journalPath))
+        return fail(kJournalName, std::make_error_code(std::errc::io_error));
+    for (const Journal::Move& m : journal.moves)
+        written_.push_back(m.target);
     return code_;
 }
 

@@ -7,11 +7,14 @@
 // reserves, or that is a directory or a symbolic link, is skipped and listed in Skipped().
 // Every entry is first unpacked into a hidden staging folder inside the directory; only when
 // all of them are complete, with their checksums holding, are they moved into place, so that
-// a failure leaves the directory as it was. The total of bytes actually unpacked is bounded,
-// so an archive bomb fails the extraction instead of filling the disk.
+// a failure leaves the directory as it was. The moves are journalled, so that a process
+// killed half-way through them is rolled back by RecoverInterruptedUnpacking. The total of
+// bytes actually unpacked is bounded, so an archive bomb fails the extraction instead of
+// filling the disk.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,10 @@ public:
     void SetEntryLimit(std::uint64_t entries) { entryLimit_ = entries; }
     // Names (any case) that no entry may take, such as the update's own files.
     void SetReservedNames(std::vector<std::string> names) { reserved_ = std::move(names); }
-    // Called now and then while unpacking, so that the window stays live.
+    // Asked for every entry's flat name: why it must not be written, or none when it may.
+    using EntryRule = std::function<std::optional<std::string>(const std::string& name)>;
+    void SetEntryRule(EntryRule rule) { rule_ = std::move(rule); }
+    // Called now and then while unpacking and moving, so that the window stays live.
     void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
     // Asked after each pump; when it says stop, Extract throws UpdateStopped and the
     // directory stays as it was.
@@ -61,23 +67,32 @@ public:
     int ErrorCode() const { return code_; }
     const std::string& ErrorText() const { return errorText_; }
     const std::vector<SkippedEntry>& Skipped() const { return skipped_; }
+    // After a successful Extract: the names of the files it wrote, as they are now named.
+    const std::vector<std::string>& Written() const { return written_; }
 
 private:
     int Fail(Code code, std::string text);
-    void PumpNowAndThen();
+    void PumpNowAndThen(bool mayStop = true);
 
     std::string archive_;
     std::string baseDir_;
     std::uint64_t sizeLimit_ = kDefaultSizeLimit;
     std::uint64_t entryLimit_ = kDefaultEntryLimit;
     std::vector<std::string> reserved_;
+    EntryRule rule_;
     std::function<void()> pump_;
     StopCheck stop_;
     std::chrono::steady_clock::time_point lastPump_;
     int code_ = kOk;
     std::string errorText_;
     std::vector<SkippedEntry> skipped_;
+    std::vector<std::string> written_;
 };
+
+// Rolls back the moves of an extraction into `formedDir` that was killed half-way through
+// them, and removes what it left. Call before anything else touches the directory, under
+// the game directory's lock. True when there was one to roll back.
+bool RecoverInterruptedUnpacking(const std::string& formedDir);
 
 // Why a bare file name cannot be written, or nullptr when it can: empty, "." or "..", a
 // control character, or a Windows device name with or without an extension ("NUL.txt").

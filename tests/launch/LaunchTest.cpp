@@ -171,7 +171,7 @@ TEST_F(LaunchTest, MissingPatchSetFileWritesAnEmptyAddressAndRestores)
     EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     const Lines box = Box();
     ASSERT_GE(box.size(), 2u);
-    EXPECT_EQ(box[0], "Title_PatchPart1Title_PatchPart2Title_PatchPart3");
+    EXPECT_EQ(box[0], "Title_PatchPart1");
     EXPECT_NE(std::find(box.begin(), box.end(), "Verdata_CopyFile"), box.end());
     EXPECT_EQ(dir.Read("verdata.mul"), "original");
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=\r\n");
@@ -279,7 +279,7 @@ TEST_F(LaunchTest, PatchSetKeysAreReadAsTheUpdateLeftThem)
     };
     EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_EQ(updateCalls, 1);
-    EXPECT_EQ(Box().front(), "Title_PatchPart1NewTitle_PatchPart2Title_PatchPart3");
+    EXPECT_EQ(Box().front(), "Title_PatchPart1New");
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=after.example,2593\r\n");
 }
 

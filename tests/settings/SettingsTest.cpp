@@ -79,3 +79,33 @@ TEST(Profiles, WritingRenumbersAndDropsRowsWithoutShardName)
 
 }  // namespace
 }  // namespace ostv
+
+namespace {
+
+// The update's bounds, edited by hand: a value below 1 (or none) reads as its default.
+TEST(ConnectionSettings, TheUpdatesBoundsHaveDefaultsThatANonPositiveValueKeeps)
+{
+    struct Case {
+        const char* value;
+        std::int32_t stall, speed, infoLimit;
+    } cases[] = {
+        {nullptr, 60, 1024, 60},
+        {"0", 60, 1024, 60},
+        {"-5", 60, 1024, 60},
+        {"7", 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "none");
+        ostv::test::TempDir dir;
+        ostv::IniFile settings(dir.Root() + "ostv.ini");
+        if (c.value)
+            for (const char* key : {"StallSeconds", "MinimumSpeed", "InfoTimeLimit"})
+                settings.WriteString("Connection", key, c.value);
+        const ostv::ConnectionSettings read = ostv::ReadConnectionSettings(settings);
+        EXPECT_EQ(read.stallSeconds, c.stall);
+        EXPECT_EQ(read.minimumSpeed, c.speed);
+        EXPECT_EQ(read.infoTimeLimit, c.infoLimit);
+    }
+}
+
+}  // namespace

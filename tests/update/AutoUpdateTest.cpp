@@ -20,8 +20,7 @@ const Lines kBothNewer = {
     "Autopatch_BaseNewPatchAvailable",
     "Autopatch_BaseDownloadingArchiv OK",
     "Autopatch_BaseDownloadSuccessfull",
-    "Autopatch_BaseDecompressData",
-    "Autopatch_BaseDecompressData",
+    "Autopatch_BaseDecompressData OK",
     "Autopatch_NewPatchAvailable",
     "Autopatch_DownloadingArchiv OK",
     "Autopatch_DownloadSuccessfull",
@@ -53,11 +52,11 @@ TEST_P(AutoUpdatePhase, MessagesVersionsAndFiles)
     app.Write("Patches/ostvupdt.inf", "[AutoUpdate]\r\nBaseVersion=1000\r\n");  // a stale one
 
     EXPECT_EQ(Run(), c.failed);
-    // "*" stands for the extractor's own reason, whatever its wording.
+    // "*text" stands for a reason line that names text, whatever its wording.
     ASSERT_EQ(box.Lines().size(), c.lines.size()) << ::testing::PrintToString(box.Lines());
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        if (c.lines[i] == "*")
-            EXPECT_NE(box.Lines()[i].find("ostvbaseupdt.zip"), std::string::npos) << box.Lines()[i];
+        if (c.lines[i].front() == '*')
+            EXPECT_NE(box.Lines()[i].find(c.lines[i].substr(1)), std::string::npos) << box.Lines()[i];
         else
             EXPECT_EQ(box.Lines()[i], c.lines[i]);
     }
@@ -77,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"OnlyBaseNewer", 3, 7, 4, 7, "base.zip", false,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
                    "Autopatch_BaseDownloadingArchiv OK", "Autopatch_BaseDownloadSuccessfull",
-                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompressData",
-                   "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
+                   "Autopatch_BaseDecompressData OK", "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
                   4, 7, {"SHARD_Map.org", "SHARD_Statics.pch"}},
         PhaseCase{"OlderOffer", 4, 7, 3, 7, "base.zip", false,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseBasePatchAlreadyInstalled",
@@ -93,24 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"BaseNoZip", 3, 7, 4, 8, "notzip.zip", true,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
                    "Autopatch_BaseDownloadingArchiv OK", "Autopatch_BaseDownloadSuccessfull",
-                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull", "*",
+                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull", "*ostvbaseupdt.zip",
                    "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
-                  3, 7, {"ostvbaseupdt.zip"}},
+                  3, 7, {}},
+        // An error page is no archive: no "downloaded", nothing kept.
         PhaseCase{"BaseArchive404", 3, 7, 4, 8, "gone.zip", true,
                   {"Autopatch_Title", "Autopatch_ReadingVersionInfo OK", "Autopatch_BaseNewPatchAvailable",
-                   "Autopatch_BaseDownloadingArchiv", "Autopatch_BaseDownloadSuccessfull",
-                   "Autopatch_BaseDecompressData", "Autopatch_BaseDecompessionUnSuccessfull", "*",
+                   "Autopatch_BaseDownloadingArchiv", "*gone.zip with status 404",
                    "Autopatch_BasePatchAlreadyInstalled", "Autopatch_Feet"},
-                  3, 7, {"ostvbaseupdt.zip"}}),
+                  3, 7, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoUpdateTest, InformationFile404WritesNothing)
+// Not "up to date": an operator's typo in the upload must not tell every player all is well.
+TEST_F(AutoUpdateTest, InformationFile404IsAFailureThatWritesNothing)
 {
     patchSet.WriteString("AutoUpdate", "Info", server->Url("nothing-here.inf"));
     const std::string before = app.Read("Patches/SHARD.ini");
-    EXPECT_FALSE(Run());
+    EXPECT_TRUE(Run());
     EXPECT_EQ(box.Lines(), (Lines{"Autopatch_Title", "Autopatch_ReadingVersionInfo",
-                                  "Autopatch_BaseBasePatchAlreadyInstalled", "Autopatch_BasePatchAlreadyInstalled",
+                                  "The update server answered " + server->Url("nothing-here.inf") +
+                                      " with status 404 File not found",
                                   "Autopatch_Feet"}));
     EXPECT_EQ(app.Read("Patches/SHARD.ini"), before);
     EXPECT_EQ(PatchesFiles(), Lines{"SHARD.ini"});
@@ -142,21 +142,29 @@ TEST_F(AutoUpdateTest, GaugeFollowsTheLastDownload)
 
 TEST_F(AutoUpdateTest, FailedConnectionsEndThePhaseWithAnError)
 {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(FreePort()) + "/ostvupdt.inf";
     struct Case {
         const char* name;
         std::string info;
         Lines lines;
+        std::string error;  // how it begins: in a player's words, the details on a line of their own
     } cases[] = {
-        {"empty Info", "", {"Autopatch_Title", "Autopatch_ReadingVersionInfo"}},
-        {"refused", "http://127.0.0.1:" + std::to_string(FreePort()) + "/ostvupdt.inf",
-         {"Autopatch_Title", "Autopatch_ReadingVersionInfo", "Autopatch_ConnectionFailed"}},
+        {"empty Info", "", {"Autopatch_Title", "Autopatch_ReadingVersionInfo"}, "Download failed: no URL"},
+        {"refused", refused, {"Autopatch_Title", "Autopatch_ReadingVersionInfo", "Autopatch_ConnectionFailed"},
+         "Could not reach the update server 127.0.0.1: connection refused\nDownload of " + refused +
+             " failed: no connection ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         box.Clear();
         app.Write("Patches/ostvupdt.inf", "stale");
         patchSet.WriteString("AutoUpdate", "Info", c.info);
-        EXPECT_THROW(Run(), Error);
+        try {
+            Run();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error) << e.what();
+        }
         EXPECT_EQ(box.Lines(), c.lines);
         EXPECT_FALSE(app.Exists("Patches/ostvupdt.inf"));  // deleted before the request
     }

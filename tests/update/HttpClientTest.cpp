@@ -108,9 +108,13 @@ TEST_F(HttpClientTest, BodyGoesIntoTheTargetWithPacketsAndSuccessWhileThePumpRun
 
 TEST_F(HttpClientTest, ErrorStatusEmptyBodyAndRedirect)
 {
+    // An error page is never stored: the target stays as it was.
+    dir.Write("out.bin", "before");
     http.Get(server->Url("missing.inf"));
     EXPECT_TRUE(events.names.empty());
-    EXPECT_NE(dir.Read("out.bin").find("404"), std::string::npos);
+    EXPECT_EQ(http.Status(), 404);
+    EXPECT_EQ(http.StatusText().substr(0, 4), "404 ");
+    EXPECT_EQ(dir.Read("out.bin"), "before");
 
     events.names.clear();
     http.Get(server->Url("empty.inf"));

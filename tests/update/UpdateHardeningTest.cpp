@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +18,8 @@
 #include "platform/Paths.h"
 #include "update/Digest.h"
 #include "update/HttpClient.h"
+#include "update/VerifiedSetFiles.h"
+#include "update/ZipExtractor.h"
 
 namespace fs = std::filesystem;
 using namespace ostv;
@@ -40,6 +45,14 @@ std::string Hex(const std::string& bytes)
         out.push_back(digits[c & 15]);
     }
     return out;
+}
+
+std::string Sha256Hex(const std::string& bytes)
+{
+    unsigned char digest[32];
+    unsigned int len = sizeof digest;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
+    return Hex(std::string(reinterpret_cast<char*>(digest), len));
 }
 
 // An Ed25519 key pair, as a shard operator would make it.
@@ -130,16 +143,24 @@ TEST_F(UpdateHardeningTest, EndlessAndCrawlingTransfersFailWithinTheirBounds)
         std::string datafile;
         std::string patchSetBound;  // MaxArchiveSize in the patch set file
         std::string extra;          // more lines of the information file
-        bool slowSettings;
+        const char* stallSeconds;   // [Connection] of ostv.ini; null: not set
+        const char* minimumSpeed;
+        const char* infoTimeLimit;
         std::string error;
     } cases[] = {
-        {"endless information file", edge.Url("endless"), "", "", "", false, "larger than 65536 bytes"},
-        {"endless archive", "", edge.Url("endless"), "1000000", "", false, "larger than 1000000 bytes"},
+        {"endless information file", edge.Url("endless"), "", "", "", nullptr, nullptr, nullptr,
+         "larger than 65536 bytes"},
+        {"endless archive", "", edge.Url("endless"), "1000000", "", nullptr, nullptr, nullptr,
+         "larger than 1000000 bytes"},
         {"archive over its bound from the information file", "", edge.Url("files/inc.zip"), "",
-         "MaxArchiveSize=100\r\n", false, "larger than 100 bytes"},
-        {"archive over its announced size", "", edge.Url("files/inc.zip"), "", "DatafileSize=10\r\n", false,
-         "larger than 10 bytes"},
-        {"one byte per second", "", edge.Url("trickle"), "", "", true, "less than 10 bytes per second for 2 s"},
+         "MaxArchiveSize=100\r\n", nullptr, nullptr, nullptr, "larger than 100 bytes"},
+        {"archive over its announced size", "", edge.Url("files/inc.zip"), "", "DatafileSize=10\r\n", nullptr,
+         nullptr, nullptr, "larger than 10 bytes"},
+        {"one byte per second", "", edge.Url("trickle"), "", "", "2", "10", nullptr,
+         "less than 10 bytes per second for 2 s"},
+        // Fast enough for the stall bound, too slow for the information file's time limit.
+        {"information file over its time limit", edge.Url("trickle"), "", "", "", "100", "1", "2",
+         "no complete answer within 2 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +168,9 @@ TEST_F(UpdateHardeningTest, EndlessAndCrawlingTransfersFailWithinTheirBounds)
         OfferIncremental(c.datafile, c.extra);
         patchSet.WriteString("AutoUpdate", "Info", c.info.empty() ? edge.Url("files/ostvupdt.inf") : c.info);
         patchSet.WriteString("AutoUpdate", "MaxArchiveSize", c.patchSetBound);
-        settings.WriteString("Connection", "StallSeconds", c.slowSettings ? "2" : "");
-        settings.WriteString("Connection", "MinimumSpeed", c.slowSettings ? "10" : "");
+        settings.WriteString("Connection", "StallSeconds", c.stallSeconds ? c.stallSeconds : "");
+        settings.WriteString("Connection", "MinimumSpeed", c.minimumSpeed ? c.minimumSpeed : "");
+        settings.WriteString("Connection", "InfoTimeLimit", c.infoTimeLimit ? c.infoTimeLimit : "");
         const std::string error = ErrorOfRun();
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         // Nothing of the transfer is left: no validator came, so no part is kept.
@@ -320,6 +342,247 @@ TEST_F(UpdateHardeningTest, ADownloadCutShortIsResumedIntoTheSameArchive)
             ZipWithPython(web.Root() + "www/big.zip", {{"SHARD_Map.pch", RandomBytes(400000, 1), 1, 0, true}});
         (void)c.resumed;
     }
+}
+
+TEST_F(UpdateHardeningTest, ErrorStatusesAreFailuresAndNothingOfTheirPagesIsKept)
+{
+    struct Case {
+        const char* name;
+        std::string info;  // "" keeps the served information file
+        std::string datafile;
+        std::string line;
+    } cases[] = {
+        {"information file 404", edge.Url("status/404/ostvupdt.inf"), "", "status 404 Not Found"},
+        {"information file 500", edge.Url("status/500/ostvupdt.inf"), "", "status 500 Internal Server Error"},
+        {"archive 404", "", edge.Url("status/404/inc.zip"), "status 404 Not Found"},
+        {"archive 500", "", edge.Url("status/500/inc.zip"), "status 500 Internal Server Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Clear();
+        OfferIncremental(c.datafile.empty() ? edge.Url("files/inc.zip") : c.datafile);
+        patchSet.WriteString("AutoUpdate", "Info", c.info.empty() ? edge.Url("files/ostvupdt.inf") : c.info);
+        EXPECT_TRUE(Run());
+        const Lines& lines = box.Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "Autopatch_Feet");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Autopatch_DownloadSuccessfull"), 0);
+        const std::string url = c.info.empty() ? c.datafile : c.info;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "The update server answered " + url + " with " + c.line),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(PatchesFiles(), Lines{"SHARD.ini"});
+        EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 0), 7);
+    }
+
+    // A part kept from an earlier launch stays for a later one.
+    app.Write("Patches/ostvupdt.zip.part", "the beginning");
+    app.Write("Patches/ostvupdt.zip.part.etag", "\"v1\"");
+    OfferIncremental(edge.Url("status/503/inc.zip"));
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(app.Read("Patches/ostvupdt.zip.part"), "the beginning");
+    EXPECT_EQ(app.Read("Patches/ostvupdt.zip.part.etag"), "\"v1\"");
+}
+
+TEST_F(UpdateHardeningTest, AnArchiveWritesOnlyItsOwnSetsFilesAndFilesNoOtherSetOwns)
+{
+    app.Write("Patches/OTHER.ini", "[Custom]\r\nIP=other.example\r\n");
+    app.Write("Patches/OTHER_map0.pch", "other map");
+    app.Write("Patches/SHARD_X.ini", "");
+    settings.WriteString("Clients", "Client#0Patch", "THIRD");  // a set known by its profile alone
+    ZipWithPython(web.Root() + "www/inc.zip", {{"SHARD_Map.pch", "own"},
+                                              {"sub/shard_Multi.pch", "own, in any case"},
+                                              {"SHARD_Xmas.txt", "own: SHARD_X's files start SHARD_X_"},
+                                              {"readme.txt", "no set's"},
+                                              {"other.INI", "planted"},
+                                              {"x/OTHER_map0.pch", "planted"},
+                                              {"THIRD_statics0.pch", "planted"},
+                                              {"SHARD_X_map0.pch", "planted"},
+                                              {"NEW.ini", "planted"}});
+    OfferIncremental(edge.Url("files/inc.zip"));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(PatchesFiles(), (Lines{"OTHER.ini", "OTHER_map0.pch", "SHARD.ini", "SHARD_Map.pch", "SHARD_X.ini",
+                                     "SHARD_Xmas.txt", "readme.txt", "shard_Multi.pch"}));
+    EXPECT_EQ(app.Read("Patches/OTHER.ini"), "[Custom]\r\nIP=other.example\r\n");
+    EXPECT_EQ(app.Read("Patches/OTHER_map0.pch"), "other map");
+    const Lines skipped(box.Lines().end() - 6, box.Lines().end() - 1);
+    EXPECT_EQ(skipped, (Lines{"Skipped other.INI: a file of the patch set OTHER, not of SHARD",
+                              "Skipped x/OTHER_map0.pch: a file of the patch set OTHER, not of SHARD",
+                              "Skipped THIRD_statics0.pch: a file of the patch set THIRD, not of SHARD",
+                              "Skipped SHARD_X_map0.pch: a file of the patch set SHARD_X, not of SHARD",
+                              "Skipped NEW.ini: the patch set file of another set than SHARD"}));
+}
+
+// A pinned set's signed information file lists the set's files; every launch holds them to it.
+TEST_F(UpdateHardeningTest, APinnedSetsFilesAreHeldToItsSignedListAtEveryLaunch)
+{
+    const SigningKey key;
+    const std::string published = "[Custom]\r\nShardName=Signed\r\nPatchMulti=1\r\nPSMulti=7\r\n"
+                                  "[AutoUpdate]\r\nAutoUpdate=1\r\nInfo=" + edge.Url("files/ostvupdt.inf") +
+                                  "\r\nBaseVersion=0\r\nVersion=0\r\n";
+    ZipWithPython(web.Root() + "www/inc.zip", {{"SHARD.ini", published}, {"SHARD_Multi.pch", "signed multi"}});
+    auto publish = [&](const std::string& setFiles) {
+        web.Write("www/ostvupdt.inf.sig",
+                  key.Sign(OfferIncremental(edge.Url("files/inc.zip"), "PublicKey=" + key.PublicHex() + "\r\n" + setFiles)));
+    };
+    auto listOf = [&](const std::string& multi) {
+        return "[SetFiles]\r\nSHARD.ini=" + Sha256Hex(published) + "\r\nSHARD_Multi.pch=" + Sha256Hex(multi) + "\r\n";
+    };
+    const GameDirectory dir(app.Root());
+
+    // The launch installs nothing here (the group is installed), so its check alone decides.
+    settings.WriteString("Clients", "Client#0Patch", "SHARD");
+    settings.WriteString("Custom", "PSMulti", "7");
+    app.Write("Patches/Backup/multi.mul", "");  // saved before
+    app.Write("Patches/Backup/multi.idx", "");
+    for (const char* sw : {"WriteLogin", "WriteConfig", "RunClient"})
+        settings.WriteBool("Custom", sw, false);
+    Launcher launcher(LaunchEnvironment{
+        app.Root(), settings, progress, nullptr, [] { return false; }, [](const std::string&) {}, nullptr,
+        [&](const std::string& set, const std::vector<std::string>& read) {
+            return CheckPinnedSetFiles(dir, settings, set, read);
+        }});
+    auto launch = [&] {
+        const LaunchResult result = launcher.Run(0);
+        return std::make_pair(result, box.Lines().back());
+    };
+
+    publish(listOf("signed multi"));
+    EXPECT_FALSE(Run()) << ::testing::PrintToString(box.Lines());
+    const std::optional<SetFileList> kept = ReadVerifiedList(dir, "SHARD");
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2u);
+    // The set file as the update left it, with its version written.
+    EXPECT_EQ((*kept)[0].sha256, Sha256Hex(app.Read("Patches/SHARD.ini")));
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 0), 8);
+    EXPECT_EQ(launch().first, LaunchResult::Finished);
+
+    struct Tamper {
+        const char* name;
+        std::function<void()> change;
+        std::string named;  // in the launch's last line
+        bool refetched;     // by the next update; a file the set does not have is the player's to remove
+    } tampers[] = {
+        {"changed patch file", [&] { app.Write("Patches/SHARD_Multi.pch", "planted"); },
+         "SHARD_Multi.pch has the SHA-256", true},
+        {"missing patch file", [&] { fs::remove(app.Path("Patches/SHARD_Multi.pch")); }, "SHARD_Multi.pch is missing",
+         true},
+        {"planted server address", [&] { patchSet.WriteString("Custom", "IP", "evil.example,2593"); },
+         "SHARD.ini has the SHA-256", true},
+        {"file the launch would read", [&] { app.Write("Patches/shard_multi.org", "planted base"); },
+         "SHARD_Multi.org is not one of them", false},
+    };
+    for (const Tamper& t : tampers) {
+        SCOPED_TRACE(t.name);
+        t.change();
+        const auto [result, line] = launch();
+        EXPECT_EQ(result, LaunchResult::SetNotVerified);
+        EXPECT_NE(line.find(t.named), std::string::npos) << line;
+        EXPECT_EQ(box.Lines().size(), 1u) << "nothing before the check";
+
+        // The next update fetches the set again, although its versions say it is up to date.
+        box.Clear();
+        EXPECT_FALSE(Run()) << ::testing::PrintToString(box.Lines());
+        const bool again = std::any_of(box.Lines().begin(), box.Lines().end(), [](const std::string& l) {
+            return l.find("Fetching the whole set again") != std::string::npos;
+        });
+        EXPECT_EQ(again, t.refetched) << ::testing::PrintToString(box.Lines());
+        if (!t.refetched)
+            fs::remove(app.Path("Patches/shard_multi.org"));
+        EXPECT_EQ(app.Read("Patches/SHARD_Multi.pch"), "signed multi");
+        EXPECT_EQ(patchSet.ReadString("Custom", "IP", ""), "");
+        EXPECT_EQ(launch().first, LaunchResult::Finished);
+    }
+
+    // Another shard's archive cannot touch the set's files.
+    app.Write("Patches/EVIL.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\nInfo=" + edge.Url("files/evil.inf") + "\r\n");
+    ZipWithPython(web.Root() + "www/evil.zip", {{"SHARD_Multi.pch", "evil multi"}, {"shard.ini", "[Custom]\r\n"}});
+    web.Write("www/evil.inf", "[AutoUpdate]\r\nVersion=1\r\nDatafile=" + edge.Url("files/evil.zip") + "\r\n");
+    IniFile evil = OpenPatchSet(dir, "EVIL");
+    EXPECT_FALSE(RunAutoUpdate(Environment(), evil));
+    EXPECT_EQ(app.Read("Patches/SHARD_Multi.pch"), "signed multi");
+    EXPECT_EQ(launch().first, LaunchResult::Finished);
+
+    // A list the archives do not match fails the update after one more try, naming the file.
+    publish(listOf("another multi"));
+    box.Clear();
+    EXPECT_TRUE(Run());
+    EXPECT_NE(box.Lines().end()[-2].find("SHARD_Multi.pch has the SHA-256"), std::string::npos)
+        << box.Lines().end()[-2];
+
+    // Signed without [SetFiles], as before there was such a list: updates and launches go on.
+    publish("");
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(ReadVerifiedList(dir, "SHARD"));
+    EXPECT_EQ(launch().first, LaunchResult::Finished);
+}
+
+// Killed while moving the unpacked files in: the next launch puts Patches back as it was
+// before anything else, then its update brings exactly the archive's files.
+TEST_F(UpdateHardeningTest, ALaunchKilledDuringTheMovesIsUndoneAndTheNextOneGivesTheExactFiles)
+{
+    constexpr int kEntries = 12000;  // enough moves to outlast a pump interval
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < kEntries; ++i) {
+        entries.push_back({"SHARD_" + std::to_string(i) + ".pch", "new " + std::to_string(i)});
+        if (i % 2 == 0)
+            app.Write("Patches/SHARD_" + std::to_string(i) + ".pch", "old");
+    }
+    ZipWithPython(web.Root() + "www/inc.zip", entries);
+    OfferIncremental(edge.Url("files/inc.zip"));
+    const std::string journal = app.Path("Patches/.ostv-moves.journal").string();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UpdateEnvironment env = Environment();
+        env.pump = [&] {
+            // Once the first move is done.
+            if (fs::exists(journal) && app.Read("Patches/SHARD_0.pch") == "new 0")
+                ::kill(::getpid(), SIGKILL);
+        };
+        try {
+            RunAutoUpdate(env, patchSet);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the moves ended before a pump";
+    ASSERT_TRUE(fs::exists(journal));
+    EXPECT_EQ(app.Read("Patches/SHARD_0.pch"), "new 0");  // half applied
+
+    for (const char* sw : {"WriteLogin", "WriteConfig", "RunClient"})
+        settings.WriteBool("Custom", sw, false);
+    settings.WriteString("Clients", "Client#0Patch", "SHARD");
+    Lines undone;
+    Launcher launcher(LaunchEnvironment{app.Root(), settings, progress,
+                                        [&](IniFile& set) {
+                                            undone = box.Lines();
+                                            return RunAutoUpdate(Environment(), set);
+                                        },
+                                        [] { return false; }, [](const std::string&) {},
+                                        [&] { RecoverInterruptedUnpacking(app.Root() + "Patches"); }});
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_TRUE(undone.empty()) << "the update ran before the rollback";
+
+    std::map<std::string, std::string> want;
+    for (int i = 0; i < kEntries; ++i)
+        want["SHARD_" + std::to_string(i) + ".pch"] = "new " + std::to_string(i);
+    want["SHARD.ini"] = app.Read("Patches/SHARD.ini");
+    std::map<std::string, std::string> got;
+    for (const auto& e : fs::directory_iterator(app.Path("Patches")))
+        if (e.path().filename() != "Backup")
+            got[e.path().filename().string()] = e.is_regular_file() ? app.Read("Patches/" + e.path().filename().string()) : "<dir>";
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "left over or wrong: " << [&] {
+        for (const auto& [name, bytes] : got)
+            if (want.count(name) == 0 || want[name] != bytes)
+                return name;
+        return std::string();
+    }();
+    EXPECT_EQ(patchSet.ReadInteger("AutoUpdate", "Version", 0), 8);
 }
 
 TEST(RedirectProtocols, NeverFromHttpsDownToHttp)

@@ -87,6 +87,8 @@ TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
                                  {"sets/OSTVUPDT.ZIP", "x"},
                                  {"ostvupdt.inf", "x"},
                                  {"backup", "would replace the folder"},
+                                 {".ostv-moves.journal", "a journal of its own"},
+                                 {"x/.ostv-unpack-0123456789ab", "a staging folder's name"},
                                  {"good.pch", "G"},
                              });
     EXPECT_EQ(Extract(), 0);
@@ -95,7 +97,8 @@ TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
                                              "Patches/evil3.txt", "Patches/evil4.txt", "Patches/good.pch"}));
     EXPECT_EQ(SkippedNames(), (std::vector<std::string>{"..", ".", "x/..", "x\\.", "link", "NUL.txt", "a/con",
                                                         "Com1 .pch", "bell\x07.pch", "new\nline.pch",
-                                                        "sets/OSTVUPDT.ZIP", "ostvupdt.inf", "backup"}));
+                                                        "sets/OSTVUPDT.ZIP", "ostvupdt.inf", "backup",
+                                                        ".ostv-moves.journal", "x/.ostv-unpack-0123456789ab"}));
     for (const auto& s : zip.Skipped())
         EXPECT_FALSE(s.reason.empty()) << s.name;
     EXPECT_FALSE(fs::exists(dir.Path("evil1.txt")));
@@ -218,6 +221,25 @@ TEST_F(ZipExtractorTest, AStopEndsTheUnpackingAndLeavesPatchesAsItWas)
     EXPECT_GT(pumps, 0);
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch"}));
     EXPECT_EQ(dir.Read("app/Patches/a.pch"), "old");
+}
+
+// A journal is only ever followed inside the directory, whoever wrote it.
+TEST_F(ZipExtractorTest, AJournalNamingPathsOutsideTheDirectoryIsDroppedUnfollowedAndStagingLeftOverGoes)
+{
+    dir.Write("app/victim.txt", "keep");
+    dir.Write("app/Patches/.ostv-unpack-000000000000/x", "staged");
+    for (const std::string moves : {"x\t../victim.txt\t\n", "x\tvictim.txt\t../../victim.txt\n"}) {
+        SCOPED_TRACE(moves);
+        dir.Write("app/Patches/.ostv-moves.journal",
+                  "ostv-moves 1\n.ostv-unpack-000000000000\n.ostv-unpack-111111111111\n" + moves);
+        EXPECT_TRUE(RecoverInterruptedUnpacking(Patches()));
+        EXPECT_EQ(dir.Read("app/victim.txt"), "keep");
+        EXPECT_FALSE(dir.Exists("app/Patches/.ostv-moves.journal"));
+    }
+    // Without a journal, what a killed run left in staging is only in the way.
+    dir.Write("app/Patches/.ostv-unpack-222222222222/y", "staged");
+    EXPECT_FALSE(RecoverInterruptedUnpacking(Patches()));
+    EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "victim.txt"}));
 }
 
 TEST(FlatEntryName, StripsDirectoriesAndRefusesWhatCannotBeAFileName)

@@ -6,6 +6,7 @@
 #   /cut/N/NAME       the same headers, but the connection closes after N body bytes
 #   /stall/N/NAME     the same headers; a whole-file request stalls after N body bytes, a
 #                     range request gets the rest at once
+#   /status/N/...     status N with an error page
 import argparse
 import hashlib
 import http.server
@@ -48,6 +49,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"x")
                 self.wfile.flush()
                 time.sleep(1)
+        elif self.path.startswith("/status/"):
+            self.reply(int(self.path.split("/")[2]), b"<html>error page</html>")
         elif self.path.startswith("/files/"):
             self.file(self.path[len("/files/"):], None)
         elif self.path.startswith("/cut/"):

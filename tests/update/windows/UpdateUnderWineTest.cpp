@@ -132,7 +132,8 @@ TEST_F(UpdateUnderWineTest, TransfersFailWithTheirCause)
     // a trusted one only for the host it names.
     for (const Case& c : {Case{Env("OSTV_TEST_HTTPS") + "hello", "certificate"},
                           Case{"https://127.0.0.1:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello", "certificate"},
-                          Case{"http://127.0.0.1:" + Env("OSTV_TEST_CLOSED_PORT") + "/", "127.0.0.1"}}) {
+                          Case{"http://127.0.0.1:" + Env("OSTV_TEST_CLOSED_PORT") + "/",
+                               "could not reach the update server 127.0.0.1: connection refused\n"}}) {
         HttpClient http;
         http.SetTargetFile(app.Root() + "out.bin");
         try {
