@@ -438,7 +438,7 @@ TEST_F(UpdateHardeningTest, APinnedSetsFilesAreHeldToItsSignedListAtEveryLaunch)
     for (const char* sw : {"WriteLogin", "WriteConfig", "RunClient"})
         settings.WriteBool("Custom", sw, false);
     Launcher launcher(LaunchEnvironment{
-        app.Root(), settings, progress, nullptr, [] { return false; }, [](const std::string&) {}, nullptr,
+        app.Root(), settings, progress, nullptr, [] { return false; }, [](const std::string&) {}, nullptr, nullptr,
         [&](const std::string& set, const std::vector<std::string>& read) {
             return CheckPinnedSetFiles(dir, settings, set, read);
         }});
@@ -562,7 +562,7 @@ TEST_F(UpdateHardeningTest, ALaunchKilledDuringTheMovesIsUndoneAndTheNextOneGive
                                             undone = box.Lines();
                                             return RunAutoUpdate(Environment(), set);
                                         },
-                                        [] { return false; }, [](const std::string&) {},
+                                        [] { return false; }, [](const std::string&) {}, nullptr,
                                         [&] { RecoverInterruptedUnpacking(app.Root() + "Patches"); }});
     EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
     EXPECT_TRUE(undone.empty()) << "the update ran before the rollback";
