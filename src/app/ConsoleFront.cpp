@@ -55,7 +55,8 @@ int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& 
         for (const std::string& line : DescribeLaunchPlan(plan, gameDir))
             PrintLine(stdout, line);
         std::fflush(stdout);
-        return plan.groupFails || !plan.missingConfigFiles.empty() ? kExitStopped : kExitDone;
+        return plan.groupFails || !plan.missingConfigFiles.empty() || !plan.classicUoError.empty() ? kExitStopped
+                                                                                                   : kExitDone;
     }
 
     try {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/LaunchPlan.h"
+#include "patch/PatchState.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -23,6 +24,11 @@ struct LaunchEnvironment {
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
+    // Starts a native program (ClassicUO) with arguments in a working directory, not waited
+    // for; throws Error naming the program and the reason when it cannot.
+    std::function<void(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingDirectory)>
+        startProgram;
 };
 
 enum class LaunchResult {
@@ -52,6 +58,10 @@ public:
     LaunchPlan Plan(int profileIndex) const;
 
 private:
+    void FinishClassicUo(const PatchRun& run, const Profile& profile, int profileIndex,
+                         const std::string& serverAddress, const LaunchSwitches& switches) const;
+    void PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress) const;
+
     LaunchEnvironment env_;
     bool running_ = false;
 };

@@ -2,11 +2,10 @@
 
 #include "patch/PatchSetInfo.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "settings/SettingsFile.h"
 
 namespace ostv {
-
-namespace {
 
 std::vector<const GroupFile*> FilesOf(const FileGroup& group)
 {
@@ -15,13 +14,15 @@ std::vector<const GroupFile*> FilesOf(const FileGroup& group)
     return {&group.data};
 }
 
+namespace {
+
 void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 {
     const GameDirectory dir = run.Dir();
     plan.action = GroupAction::Restore;
     plan.tagAfter = kUnpatchedTag;
     for (const GroupFile* f : FilesOf(group))
-        plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, dir.File(f->dataFile)});
+        plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, run.Output(f->dataFile)});
 }
 
 void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
@@ -43,18 +44,23 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
         for (const GroupFile* f : files) {
             std::string base = part(f->baseSuffix);
             std::string source = FileExists(base) ? std::move(base) : dir.BackupCopy(f->sourceSpelling);
-            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), dir.File(f->dataFile)});
+            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), run.Output(f->dataFile)});
         }
     } else if (allExist(&GroupFile::baseSuffix)) {
         plan.install = InstallKind::CopyBaseFiles;
         for (const GroupFile* f : files)
-            plan.steps.push_back({f, part(f->baseSuffix), {}, dir.File(f->dataFile)});
+            plan.steps.push_back({f, part(f->baseSuffix), {}, run.Output(f->dataFile)});
         if (group.baseCopyIndexFirst && plan.steps.size() == 2)
             std::swap(plan.steps[0], plan.steps[1]);
     }
 }
 
 }  // namespace
+
+std::string PatchRun::Output(std::string_view dataFile) const
+{
+    return IntoCopies() ? JoinPath(target.folder, dataFile) : Dir().File(dataFile);
+}
 
 std::string ReadStateTag(const IniFile& settings, const FileGroup& group)
 {
@@ -75,7 +81,7 @@ void MarkAllGroupsForRebuild(IniFile& settings)
 GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
 {
     GroupPlan plan;
-    plan.currentTag = ReadStateTag(run.settings, group);
+    plan.currentTag = ReadStateTag(run.State(), group);
     plan.tagAfter = plan.currentTag;
     if (run.IsOsi()) {
         if (plan.currentTag != kUnpatchedTag)
@@ -106,6 +112,18 @@ bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, 
     return false;
 }
 
+bool RemoveStep(PatchRun& run, std::string_view message, const std::string& copy, std::string_view errorMessage,
+                bool failureSetsFlag)
+{
+    run.progress.Report(message);
+    if (RemoveFile(copy))
+        return true;
+    if (failureSetsFlag)
+        run.errorFlag = true;
+    run.progress.Report(errorMessage);
+    return false;
+}
+
 void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge)
 {
     run.progress.Report(group.checkingMessage);
@@ -115,7 +133,7 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
     // launch rebuilds, never a tag that names files the group does not hold.
     const auto beforeReplacing = [&] {
         if (!plan.steps.empty() && plan.currentTag != kRebuildTag)
-            WriteStateTag(run.settings, group, kRebuildTag);
+            WriteStateTag(run.State(), group, kRebuildTag);
     };
     switch (plan.action) {
     case GroupAction::LeaveAsIs:
@@ -124,8 +142,12 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
     case GroupAction::Restore: {
         const bool setsFlag = group.restoreFailureSetsFlag && !run.IsOsi();
         beforeReplacing();
-        for (const FileStep& s : plan.steps)
-            CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
+        for (const FileStep& s : plan.steps) {
+            if (run.IntoCopies())
+                RemoveStep(run, s.file->restoreMessage, s.output, s.file->restoreError, setsFlag);
+            else
+                CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
+        }
         break;
     }
     case GroupAction::Install:
@@ -139,7 +161,7 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
         }
         break;
     }
-    WriteStateTag(run.settings, group, plan.tagAfter);
+    WriteStateTag(run.State(), group, plan.tagAfter);
 }
 
 std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const PatchFlags& flags)
