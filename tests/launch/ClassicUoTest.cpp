@@ -8,6 +8,7 @@
 #include "launch/ClassicUo.h"
 #include "platform/Error.h"
 #include "platform/Json.h"
+#include "platform/ProgramStart.h"
 #include "platform/Windows1252.h"
 
 namespace ostv {
@@ -142,6 +143,18 @@ TEST(ClassicUoTest, PrivateFileIsWrittenOnlyWhenItChanges)
     EXPECT_TRUE(WritePrivateFileIfChanged(path, "two"));
     EXPECT_EQ(dir.Read("settings.json"), "two");
 }
+
+#ifndef _WIN32
+TEST(ClassicUoTest, AStartThatCannotHappenSaysWhy)
+{
+    test::TempDir dir;
+    dir.Write("ClassicUO", "#!/bin/sh\n");  // not executable
+    const std::string problem = StartProgram(dir.Root() + "ClassicUO", {"-settings", "x"}, dir.Root());
+    EXPECT_NE(problem.find("cannot run " + dir.Root() + "ClassicUO: Permission denied"), std::string::npos) << problem;
+    EXPECT_NE(StartProgram(dir.Root() + "ClassicUO", {}, dir.Root() + "missing").find("cannot enter the directory"),
+              std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace ostv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "launch/ClassicUo.h"
 #include "launch/Launch.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -85,7 +86,12 @@ protected:
                 progress.Report("System_TheUOClientMustClosed");
             return clientWindows > 0;
         },
-        [this](const std::string& path) { opened.push_back(path); }}};
+        [this](const std::string& path) { opened.push_back(path); },
+        [this](const std::string& program, const Lines& args, const std::string& workingDirectory) {
+            started.push_back(program + " " + args.at(0) + " " + args.at(1) + " " + args.at(2) + " " + args.at(3) +
+                              " in " + workingDirectory);
+        }}};
+    std::vector<std::string> started;
 };
 
 TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
@@ -336,6 +342,35 @@ TEST_F(LaunchTest, PressOfAButtonInNoSlotOnlyClearsAndChecks)
     }
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LaunchTest, ClassicUoProfileLeavesTheClientsFilesAndStartsWhileAClientRuns)
+{
+    const std::string cuo = dir.Root() + "cuo/ClassicUO";
+    dir.Write("cuo/ClassicUO", "");
+    dir.Write("ostv.ini", "[Clients]\r\nClient#0Account=hero\r\nClient#0Client=" + cuo +
+                              "\r\nClient#0Patch=<OSI>\r\nClient#0Shard=Home\r\nClient#0IP=profile.example,2593\r\n"
+                              "Client#0PW=nop\r\n");
+    clientWindows = 1;
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    const ClassicUoFiles files = ClassicUoFilesOf(GameDirectory(dir.Root()), 0);
+    EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"),
+                           {"Patch_PatchingSuccessfull", "Patch_StatingClient", DescribeClassicUoStart(cuo, files)}}));
+    EXPECT_EQ(clientChecks, 0);
+    const Lines args = ClassicUoArguments(files);
+    EXPECT_EQ(started, Lines{fs::path(cuo).lexically_normal().string() + " " + args[0] + " " + args[1] + " " + args[2] +
+                             " " + args[3] + " in " + ClassicUoWorkingDirectory(cuo)});
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_EQ(dir.Read("uo.cfg"), "AcctID=old\r\nScreen=1\r\n");
+    // "<OSI>" on untouched files: ClassicUO reads the game directory's own.
+    EXPECT_EQ(dir.Read("Patches/ClassicUO/Profile0.uofiles.txt").find('='), std::string::npos);
+    EXPECT_NE(dir.Read("Patches/ClassicUO/Profile0.settings.json").find("\"ip\": \"profile.example\""), std::string::npos);
+
+    // Its program gone: the files are still written, and the start says it is missing.
+    fs::remove(dir.Path("cuo/ClassicUO"));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_EQ(Box().back(), "Patch_ClientNotFound");
+    EXPECT_EQ(started.size(), 1u);
 }
 
 }  // namespace
