@@ -144,8 +144,12 @@ TEST_F(LaunchTest, ALaunchFirstRemovesWhatKilledLaunchesLeft)
     dir.Write(".map0.mul.ostv-0123456789ab", "part of a map");
     dir.Write("Patches/.SET_map0.pch.ostv-0123456789ab", "part of an update");
     dir.Write("Patches/Backup/.statics0.mul.ostv-0123456789ab", "part of a backup");
+    dir.Write("Patches/Shards/SET/.map0.mul.ostv-0123456789ab", "part of a patched copy");
+    dir.Write("Patches/ClassicUO/.Profile0.settings.json.ostv-0123456789ab", "part of ClassicUO's settings");
     dir.Write(".profile", "the user's own");
     EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_FALSE(dir.Exists("Patches/Shards/SET/.map0.mul.ostv-0123456789ab"));
+    EXPECT_FALSE(dir.Exists("Patches/ClassicUO/.Profile0.settings.json.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists(".map0.mul.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/.SET_map0.pch.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/Backup/.statics0.mul.ostv-0123456789ab"));
