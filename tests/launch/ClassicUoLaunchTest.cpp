@@ -150,19 +150,16 @@ protected:
         EXPECT_EQ(dir.Read("uo.cfg"), "AcctID=old\r\n");
     }
 
-    test::TempDir dir;
+    test::Client client;  // the game directory, ostv.ini and the message box
+    test::TempDir& dir = client.dir;
+    MessageList& box = client.box;
+    IniFile& settings = client.settings;
     std::map<std::string, std::size_t> originals;
-    test::RecordingView view;
-    MessageList box{&view};
-    Gauge gauge{&view};
-    test::NameTexts texts;
-    Progress progress{box, gauge, texts};
-    IniFile settings{dir.Root() + "ostv.ini"};
     int clientWindows = 0;
     int clientChecks = 0;
 
     Launcher launcher{LaunchEnvironment{
-        dir.Root(), settings, progress, {},
+        dir.Root(), settings, client.progress, {},
         [this] {
             ++clientChecks;
             return clientWindows > 0;
