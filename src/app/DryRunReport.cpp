@@ -141,6 +141,7 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
         out.push_back("Client: would start " + plan.clientPath);
     else
         out.push_back("Client: not found: " + Quoted(plan.clientPath));
+    return out;
 }
 
 }  // namespace ostv

@@ -240,6 +240,19 @@ TEST_F(ClassicUoLaunchTest, CopiesEqualAnInPlaceLaunchAndOsiReadsTheOriginals)
 
     // The in-place state stays what the classic launch left.
     EXPECT_EQ(settings.ReadString("Custom", "PSMap", "none"), "a1");
+
+    // A new version of ALPHA that leaves the map alone: its copy goes, and since the game
+    // directory's map is patched in place, ClassicUO reads the saved original.
+    IniFile alphaSet(dir.Root() + "Patches/ALPHA.ini");
+    alphaSet.WriteString("Custom", "PatchMap", "0");
+    alphaSet.WriteString("Custom", "PSMap", "0");
+    fs::remove(dir.Path("cuo/started-Profile0.settings.json.txt"));
+    ASSERT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_FALSE(fs::exists(dir.Path("Patches/Shards/ALPHA/map0.mul")));
+    const StartRecord alpha = Started(0);
+    EXPECT_EQ(fs::canonical(fs::u8path(alpha.overrides.at("map0.mul"))), fs::canonical(dir.Path("Patches/Backup/map0.mul")));
+    EXPECT_EQ(fs::canonical(fs::u8path(alpha.overrides.at("statics0.mul"))),
+              fs::canonical(dir.Path("Patches/Shards/ALPHA/statics0.mul")));
 }
 
 TEST_F(ClassicUoLaunchTest, TwoProfilesOnTwoPatchSetsRunAtOnce)
