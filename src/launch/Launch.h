@@ -28,7 +28,7 @@ struct LaunchEnvironment {
     // for; throws Error naming the program and the reason when it cannot.
     std::function<void(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingDirectory)>
-        startProgram;
+        startProgram{};
 };
 
 enum class LaunchResult {
