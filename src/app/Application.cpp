@@ -36,7 +36,7 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (!services_.runAutoUpdate)
                   return false;
               UpdateEnvironment env{dir_.Root(), settings_, progress_, services_.pump};
-              env.stopRequested = [this] { return stopRequested_; };
+              env.stopRequested = [this] { return StopRequested(); };
               return services_.runAutoUpdate(env, patchSet);
           },
           [this] { return services_.isClientRunning && services_.isClientRunning(progress_); },
@@ -44,6 +44,7 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (services_.shellOpen)
                   services_.shellOpen(path);
           },
+          [this] { return StopRequested(); },
           [this](const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
               if (services_.startProgram)
                   services_.startProgram(program, args, dir);

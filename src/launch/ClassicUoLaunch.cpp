@@ -37,7 +37,7 @@ void RefuseCopiesInUse(const PatchRun& run, const PatchFlags& flags)
         if (plan.action == GroupAction::LeaveAsIs)
             continue;
         for (const FileStep& s : plan.steps)
-            if (FileInUse(s.output))
+            if (!s.output.empty() && FileInUse(s.output))
                 throw Error(s.output + " is in use by a running client of this shard; close it and try again");
     }
 }
@@ -47,7 +47,7 @@ std::array<bool, 4> CopiedGroups(const PatchRun& run)
     std::array<bool, 4> copied{};
     for (const FileGroup& group : kFileGroups) {
         bool all = ReadStateTag(run.State(), group) != kUnpatchedTag;
-        for (const GroupFile* f : FilesOf(group))
+        for (const GroupFile* f : run.FormatOf(group).ClientFiles())
             all = all && FileExists(run.Output(f->dataFile));
         copied[static_cast<std::size_t>(group.id)] = all;
     }
@@ -60,7 +60,7 @@ std::vector<FileOverride> ClassicUoOverrides(const PatchRun& run, const std::arr
     std::vector<FileOverride> out;
     for (const FileGroup& group : kFileGroups) {
         const bool gameDirOriginal = ReadStateTag(run.settings, group) == kUnpatchedTag;
-        for (const GroupFile* f : FilesOf(group)) {
+        for (const GroupFile* f : run.FormatOf(group).ClientFiles()) {
             const std::string original = dir.BackupCopy(f->dataFile);
             if (copied[static_cast<std::size_t>(group.id)])
                 out.push_back({std::string(f->dataFile), run.Output(f->dataFile)});

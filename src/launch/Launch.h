@@ -9,6 +9,7 @@
 
 #include "launch/LaunchPlan.h"
 #include "patch/PatchState.h"
+#include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -24,12 +25,18 @@ struct LaunchEnvironment {
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
+    // Whether the player asked the run to stop: it then ends with LaunchStopped() after the
+    // update and between the file groups, before the client configuration.
+    std::function<bool()> stopRequested = {};
     // Starts a native program (ClassicUO) with arguments in a working directory, not waited
     // for; throws Error naming the program and the reason when it cannot.
     std::function<void(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingDirectory)>
         startProgram{};
 };
+
+// The error that ends a run stopped on request.
+Error LaunchStopped();
 
 enum class LaunchResult {
     Finished,        // ran to its end: client started, not found, or not to be started

@@ -17,9 +17,10 @@ struct LaunchPlan {
     bool osi = false;
     bool update = false;             // the update would run first; the plan is of the files as they are
     std::string updateAddress;
+    ClientLayout layout;             // which files the client reads
     std::vector<BackupStep> backups;
-    std::array<GroupPlan, 4> groups; // by GroupId
-    bool groupFails = false;         // a backup would be refused: the run would stop after the groups
+    std::array<GroupPlan, kGroupCount> groups; // by GroupId
+    bool groupFails = false;         // a backup refused or a group failing: the run would stop after the groups
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;
