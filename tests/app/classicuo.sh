@@ -3,20 +3,25 @@
 # stand-in ClassicUO that records how it was started: the dry run names the copies, the files
 # and the start; the launch starts the stand-in natively in its own folder on copies that are
 # byte for byte what an in-place launch of the same set makes, and leaves the game directory's
-# data files, login.cfg and uo.cfg as they were; a second launch writes nothing.
-# usage: classicuo.sh OSTREVAN OSTV-MKCLIENT STANDIN WORKDIR
+# data files, login.cfg and uo.cfg as they were; a second launch writes nothing. LAYOUT "uop"
+# makes a current install (the map and the multis in UOP containers), "mul" an older one.
+# usage: classicuo.sh OSTREVAN OSTV-MKCLIENT STANDIN WORKDIR LAYOUT
 set -euo pipefail
-exe=$1 mkclient=$2 standin=$3 work=$4
+exe=$1 mkclient=$2 standin=$3 work=$4 layout=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 rm -rf "$work"
 game=$work/game ref=$work/reference cuo=$work/ClassicUO
-files=(staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul)
+if [ "$layout" = uop ]; then
+  uop=--uop map=map0LegacyMUL.uop overridden=5
+else
+  uop= map=map0.mul overridden=6
+fi
 for dir in "$game" "$ref"; do
   mkdir -p "$dir/Patches/Backup"
-  "$mkclient" client "$dir" --seed 5 >/dev/null
-  "$mkclient" patchset "$dir" Sample --seed 5 --tag cuo-1 >/dev/null
+  "$mkclient" client "$dir" --seed 5 $uop >/dev/null
+  "$mkclient" patchset "$dir" Sample --seed 5 --tag cuo-1 $uop >/dev/null
   printf 'placeholder, not a program\r\n' >"$dir/uo.exe"
   printf 'LoginServer=old.example.com,7775\r\n' >"$dir/login.cfg"
   printf 'WindowMode=on\r\n' >"$dir/uo.cfg"
@@ -27,7 +32,7 @@ printf '{\n  "clientversion": "7.0.15.1",\n  "plugins": ["./Assistant/Razor.dll"
 profile='Client#0Account=player\r\nClient#0Patch=SAMPLE\r\nClient#0Shard=Sample shard\r\nClient#0IP=\r\nClient#0PW=nop\r\n'
 printf "[Clients]\r\nClient#0Client=$cuo/ClassicUO\r\n$profile" >"$game/ostv.ini"
 printf "[Custom]\r\nRunClient=0\r\n[Clients]\r\nClient#0Client=uo.exe\r\n$profile" >"$ref/ostv.ini"
-game_files() { (cd "$game" && sha256sum "${files[@]}" login.cfg uo.cfg); }
+game_files() { (cd "$game" && find . -maxdepth 1 -type f ! -name ostv.ini ! -name ostv.lock -exec sha256sum {} + | sort); }
 before=$(game_files)
 # The lock file comes and goes with each launch, and with it the time of the folder it lies in.
 snapshot() { (cd "$game" && find . -mindepth 1 ! -name ostv.lock -printf '%p %s %T@\n' | sort); }
@@ -39,7 +44,7 @@ dry_before=$(snapshot)
 [ "$(snapshot)" = "$dry_before" ] || fail "the dry run changed files"
 for line in "ClassicUO: the patched copies are kept in Patches/Shards/SAMPLE" \
             "ClassicUO settings Patches/ClassicUO/Profile0.settings.json: ip \"127.0.0.1\", port 2593" \
-            "ClassicUO override Patches/ClassicUO/Profile0.uofiles.txt: map0.mul from Patches/Shards/SAMPLE/map0.mul" \
+            "ClassicUO override Patches/ClassicUO/Profile0.uofiles.txt: $map from Patches/Shards/SAMPLE/$map" \
             "Client: would start ClassicUO: $cuo/ClassicUO -settings $game/Patches/ClassicUO/Profile0.settings.json"; do
   grep -qF "$line" "$work/out" || fail "the dry run does not say \"$line\": $(cat "$work/out")"
 done
@@ -64,11 +69,12 @@ grep -q "^PS" "$game/ostv.ini" && fail "the game directory's state tags changed"
 # The in-place launch of the same set in the reference directory gives the same bytes.
 "$exe" --game-dir "$ref" --launch 0 >/dev/null || fail "the in-place launch failed"
 overrides=$game/Patches/ClassicUO/Profile0.uofiles.txt
-[ "$(grep -c = "$overrides")" = 6 ] || fail "override file: $(cat "$overrides")"
+[ "$(grep -c = "$overrides")" = "$overridden" ] || fail "override file: $(cat "$overrides")"
+grep -qx "${map,,}=$game/Patches/Shards/SAMPLE/$map" "$overrides" || fail "no copy of $map: $(cat "$overrides")"
 while IFS='=' read -r name path; do
   case $name in ';'*) continue ;; esac
   [ -f "$path" ] || fail "$name: no file $path"
-  cmp -s "$path" "$ref/$name" || fail "$name: the copy differs from the in-place launch's file"
+  cmp -s "$path" "$ref/$(basename "$path")" || fail "$name: the copy differs from the in-place launch's file"
 done <"$overrides"
 
 # A second launch finds everything in place and writes nothing.
@@ -80,4 +86,4 @@ for _ in $(seq 200); do [ -f "$record" ] && break; sleep 0.1; done
 [ "$(snapshot)" = "$again_before" ] || fail "the second launch wrote: $(diff <(echo "$again_before") <(snapshot) | head)"
 
 rm -rf "$work"
-echo "ClassicUO launch passed"
+echo "ClassicUO launch ($layout) passed"
