@@ -118,4 +118,19 @@ inline ChildRun RunSelf(const std::vector<std::string>& args)
     return run;
 }
 
+// A game directory of hard links to the pristine files (and those of its Patches): a launch
+// replaces files by rename, so the pristine ones stay as they are.
+inline void LinkGame(const std::filesystem::path& pristine, const std::filesystem::path& game)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(game);
+    fs::create_directories(game / "Patches" / "Backup");
+    for (const auto& e : fs::directory_iterator(pristine))
+        if (e.is_regular_file())
+            fs::create_hard_link(e.path(), game / e.path().filename());
+    for (const auto& e : fs::directory_iterator(pristine / "Patches"))
+        if (e.is_regular_file())
+            fs::create_hard_link(e.path(), game / "Patches" / e.path().filename());
+}
+
 }  // namespace ostv::bench

@@ -114,20 +114,6 @@ int RunLaunch(const std::string& game)
     return 0;
 }
 
-// A game directory of hard links to the pristine files: the launch replaces its data files
-// by rename, so the pristine ones stay as they are.
-void MakeGame(const fs::path& pristine, const fs::path& game)
-{
-    fs::remove_all(game);
-    fs::create_directories(game / "Patches" / "Backup");
-    for (const auto& e : fs::directory_iterator(pristine))
-        if (e.is_regular_file())
-            fs::create_hard_link(e.path(), game / e.path().filename());
-    for (const auto& e : fs::directory_iterator(pristine / "Patches"))
-        if (e.is_regular_file())
-            fs::create_hard_link(e.path(), game / "Patches" / e.path().filename());
-}
-
 struct LaunchResult {
     double seconds = 0;
     double phases[5] = {};  // backup, statics, map, multi, verdata
@@ -246,7 +232,7 @@ int main(int argc, char** argv)
     launch.seconds = 1e9;
     double launchCopy = 1e9;
     for (int i = 0; i < kRounds; ++i) {
-        MakeGame(pristine, game);
+        bench::LinkGame(pristine, game);
         ::sync();
         const LaunchResult r = Launch(game);
         if (r.errorFlag) {

@@ -2,6 +2,8 @@
 
 #include "launch/ClientDetection.h"
 #include "platform/Files.h"
+#include "platform/Error.h"
+#include "platform/ProgramStart.h"
 #include "platform/ShellOpen.h"
 #ifdef OSTV_HAVE_UPDATE
 #include "update/VerifiedSetFiles.h"
@@ -15,6 +17,11 @@ ApplicationServices SystemServices()
     ApplicationServices s;
     s.isClientRunning = [](const Progress& progress) { return IsClientRunning(progress); };
     s.shellOpen = [](const std::string& path) { ShellOpen(path); };
+    s.startProgram = [](const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+        const std::string problem = StartProgram(program, args, dir);
+        if (!problem.empty())
+            throw Error("Cannot start " + program + ": " + problem);
+    };
 #ifdef OSTV_HAVE_UPDATE
     s.runAutoUpdate = [](const UpdateEnvironment& env, IniFile& patchSet) { return RunAutoUpdate(env, patchSet); };
     s.recoverInterruptedUpdate = [](const GameDirectory& dir) {
@@ -54,6 +61,10 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (!services_.checkSetFiles)
                   return std::nullopt;
               return services_.checkSetFiles(dir_, settings_, set, filesRead);
+          },
+          [this](const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+              if (services_.startProgram)
+                  services_.startProgram(program, args, dir);
           }})
 {
 }

@@ -26,6 +26,10 @@ namespace ostv {
 struct ApplicationServices {
     std::function<bool(const Progress&)> isClientRunning;
     std::function<void(const std::string&)> shellOpen;
+    // Starts a native program without a shell; throws Error when it cannot.
+    std::function<void(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingDirectory)>
+        startProgram;
     // Runs the auto-update; returns the update failure flag. Empty: no update is built in.
     std::function<bool(const UpdateEnvironment&, IniFile& patchSet)> runAutoUpdate;
     // Rolls back the moves of an update killed half-way; true when there were any.

@@ -56,15 +56,17 @@ int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& 
     const int n = SelectProfile(app.ButtonProfiles(), *cl.launch);
 
     if (cl.dryRun) {
-        // A dry run writes nothing, but a client window stops it as it would the launch.
-        if (app.Services().isClientRunning(app.ProgressOutput()))
+        const LaunchPlan plan = app.PlanLaunch(n);
+        // A dry run writes nothing, but a client window stops it as it would the launch
+        // (which ClassicUO's does not).
+        if (!plan.classicUo && app.Services().isClientRunning(app.ProgressOutput()))
             return kExitStopped;
         out.Flush();
-        const LaunchPlan plan = app.PlanLaunch(n);
         for (const std::string& line : DescribeLaunchPlan(plan, gameDir))
             PrintLine(stdout, line);
         std::fflush(stdout);
-        return plan.groupFails || !plan.missingConfigFiles.empty() ? kExitStopped : kExitDone;
+        return plan.groupFails || !plan.missingConfigFiles.empty() || !plan.classicUoError.empty() ? kExitStopped
+                                                                                                   : kExitDone;
     }
 
     try {

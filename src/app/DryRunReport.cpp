@@ -30,7 +30,7 @@ private:
     std::string root_;
 };
 
-std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Describer& d)
+std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Describer& d, bool intoCopies)
 {
     const std::string name(group.name);
     const std::string tags = " (state " + Quoted(g.currentTag) + " -> " + Quoted(g.tagAfter) + ")";
@@ -38,14 +38,17 @@ std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Desc
     case GroupAction::LeaveAsIs:
         return name + ": left as it is (state " + Quoted(g.currentTag) + ")";
     case GroupAction::Restore:
+        if (intoCopies)
+            return name + ": its copies " + d.List(g.steps, &FileStep::output) + " removed; ClassicUO reads the originals" + tags;
         return name + ": restored from " + d.List(g.steps, &FileStep::source) + tags;
     case GroupAction::Install:
         break;
     }
     // A container names the file the client reads, and a conversion the file it writes.
-    const std::string into = g.format && g.format->IsContainer()
-                                 ? " into " + d.List(g.steps, &FileStep::output) + " (" + std::string(g.format->name) + ")"
-                                 : "";
+    const bool container = g.format && g.format->IsContainer();
+    const std::string into = container || intoCopies ? " into " + d.List(g.steps, &FileStep::output) +
+                                                           (container ? " (" + std::string(g.format->name) + ")" : "")
+                                                     : "";
     switch (g.install) {
     case InstallKind::Merge:
         return name + ": installed from " + d.List(g.steps, &FileStep::patch) + " applied to " +
@@ -59,6 +62,31 @@ std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Desc
         break;
     }
     return name + ": would fail, the state staying " + Quoted(g.currentTag) + ": " + MissingFilesText(group, g);
+}
+
+void AddClassicUoLines(const LaunchPlan& plan, const Describer& d, std::vector<std::string>& out)
+{
+    const std::string settings = "ClassicUO settings " + d.Rel(plan.classicUoFiles.settings) + ": ";
+    out.push_back(settings + "ip " + Quoted(plan.server.host) +
+                  (plan.server.port ? ", port " + std::to_string(*plan.server.port) : std::string()) + ", username " +
+                  Quoted(plan.profile.account) + ", password " +
+                  (plan.profile.password.empty() ? "empty" : "(the stored password, not shown)") +
+                  ", the player's other settings from settings.json beside the program");
+    const std::string overrides = "ClassicUO override " + d.Rel(plan.classicUoFiles.overrides) + ": ";
+    if (plan.overrides.empty())
+        out.push_back(overrides + "none; ClassicUO reads every data file from the game directory");
+    for (const FileOverride& o : plan.overrides)
+        out.push_back(overrides + o.name + " from " + d.Rel(o.path));
+    if (!plan.classicUoError.empty()) {
+        out.push_back("The launch would end with the error " + Quoted(plan.classicUoError));
+        return;
+    }
+    if (!plan.switches.runClient)
+        out.push_back("Client: not started (RunClient=0)");
+    else if (plan.clientFound)
+        out.push_back("Client: would start " + plan.classicUoStart + ", without Wine, even while other clients run");
+    else
+        out.push_back("Client: not found: " + Quoted(plan.clientPath));
 }
 
 }  // namespace
@@ -84,12 +112,19 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
         else
             out.push_back("Backup: " + d.Rel(b.data) + " would be saved as " + d.Rel(b.backup));
     }
+    if (plan.classicUo)
+        out.push_back("ClassicUO: the patched copies are kept in " + d.Rel(plan.copiesFolder) +
+                      "; the game directory's data files, login.cfg and uo.cfg stay as they are");
     for (const FileGroup& group : kFileGroups)
-        out.push_back(DescribeGroup(group, plan.groups[static_cast<std::size_t>(group.id)], d));
+        out.push_back(DescribeGroup(group, plan.groups[static_cast<std::size_t>(group.id)], d, plan.classicUo));
 
     if (plan.groupFails) {
         out.push_back("The launch would stop after the file groups: login.cfg and uo.cfg stay as they are and the "
                       "client is not started.");
+        return out;
+    }
+    if (plan.classicUo) {
+        AddClassicUoLines(plan, d, out);
         return out;
     }
     if (!plan.switches.writeLogin)

@@ -1,12 +1,15 @@
 #include "launch/Launch.h"
 
+#include "launch/ClassicUoLaunch.h"
 #include "launch/ClientConfig.h"
 #include "launch/ClientDetection.h"
 #include "patch/PatchEngine.h"
 #include "patch/PatchSetInfo.h"
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/GameDirectoryLock.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 
 namespace ostv {
@@ -54,6 +57,34 @@ std::vector<std::string> SetFilesRead(const GameDirectory& dir, const std::strin
 
 }  // namespace
 
+// ClassicUO takes the shard, the account and the copies from two files of its profile, not
+// from login.cfg and uo.cfg, which stay as they are.
+void Launcher::FinishClassicUo(const PatchRun& run, const Profile& profile, int profileIndex,
+                               const std::string& serverAddress, const LaunchSwitches& switches) const
+{
+    const Progress& progress = env_.progress;
+    const GameDirectory dir = run.Dir();
+    const ClassicUoFiles files = ClassicUoFilesOf(dir, profileIndex);
+    const std::string settingsText = ClassicUoSettingsFor(profile, serverAddress, env_.appDir);
+    const std::string overridesText = OverrideFileText(ClassicUoOverrides(run, CopiedGroups(run)));
+    if (!CreateDirectory(dir.ClassicUoFolder()))
+        throw CannotCreate(dir.ClassicUoFolder());
+    WritePrivateFileIfChanged(files.settings, settingsText);
+    WritePrivateFileIfChanged(files.overrides, overridesText);
+    progress.Report("Patch_PatchingSuccessfull");
+    if (!switches.runClient)
+        return;
+    progress.Report("Patch_StatingClient");
+    if (!FileExists(profile.client)) {
+        progress.Report("Patch_ClientNotFound");
+        return;
+    }
+    progress.box.Add(DescribeClassicUoStart(profile.client, files));
+    if (env_.startProgram)
+        env_.startProgram(PathBytes(Locate(profile.client)), ClassicUoArguments(files),
+                          ClassicUoWorkingDirectory(profile.client));
+}
+
 LaunchResult Launcher::Run(std::optional<int> profileIndex)
 {
     if (running_)
@@ -72,11 +103,15 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     if (env_.recoverInterruptedUpdate)
         env_.recoverInterruptedUpdate();
     RemoveStaleTemporaries(dir);  // what killed launches left behind; ours alone under the lock
-    if (env_.isClientRunning && env_.isClientRunning())
+    const bool inSlots = InSlots(profileIndex);
+    const Profile profile = inSlots ? ReadProfile(settings, *profileIndex) : Profile{};
+    // ClassicUO reads copies that are only ever replaced by rename, never the game directory's
+    // files in place, so another client may run meanwhile.
+    const bool classicUo = inSlots && IsClassicUoProgram(profile.client);
+    if (!classicUo && env_.isClientRunning && env_.isClientRunning())
         return LaunchResult::ClientRunning;
-    if (!InSlots(profileIndex))
+    if (!inSlots)
         return LaunchResult::NoProfile;
-    const Profile profile = ReadProfile(settings, *profileIndex);
 
     std::optional<IniFile> patchSet;
     bool updateFailed = false;
@@ -106,6 +141,14 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         }
 
     PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
+    std::optional<IniFile> copiesState;
+    if (classicUo) {
+        const std::string folder = CopiesFolderOf(dir, profile.patch);
+        copiesState.emplace(JoinPath(folder, kCopiesStateFile));
+        run.target = {folder, &*copiesState};
+        RefuseCopiesInUse(run, info.flags);
+        PrepareCopiesFolder(dir, profile.patch);
+    }
     RunBackupPhase(run, info.flags);
     ReportPatchHeading(run, info.versionText);
     for (const FileGroup& group : kFileGroups) {
@@ -118,6 +161,10 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
 
     // The switches are read when they are needed, so a hand edit counts at the next press.
     const LaunchSwitches switches = ReadLaunchSwitches(settings);
+    if (classicUo) {
+        FinishClassicUo(run, profile, *profileIndex, info.serverAddress, switches);
+        return LaunchResult::Finished;
+    }
     if (switches.writeLogin) {
         progress.Report("Patch_WriteIPinLogincfg");
         RewriteLoginCfg(env_.appDir, info.serverAddress);
@@ -160,6 +207,13 @@ LaunchPlan Launcher::Plan(int profileIndex) const
 
     PatchRun run{env_.appDir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
                  info.shardName};
+    std::optional<IniFile> copiesState;
+    plan.classicUo = IsClassicUoProgram(plan.profile.client);
+    if (plan.classicUo) {
+        plan.copiesFolder = CopiesFolderOf(dir, plan.profile.patch);
+        copiesState.emplace(JoinPath(plan.copiesFolder, kCopiesStateFile));
+        run.target = {plan.copiesFolder, &*copiesState};
+    }
     plan.layout = run.layout;
     plan.backups = PlanBackup(dir, run.layout, info.flags);
     for (const BackupStep& b : plan.backups)
@@ -172,6 +226,12 @@ LaunchPlan Launcher::Plan(int profileIndex) const
     plan.groupFails = run.errorFlag;
 
     plan.switches = ReadLaunchSwitches(env_.settings);
+    plan.clientPath = plan.profile.client;
+    plan.clientFound = FileExists(plan.clientPath);
+    if (plan.classicUo) {
+        PlanClassicUo(plan, run, info.serverAddress);
+        return plan;
+    }
     auto needs = [&](const char* name) {
         if (!FileExists(dir.File(name)))
             plan.missingConfigFiles.push_back(dir.File(name));
@@ -186,9 +246,31 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         for (std::string& line : UoCfgPasswordLines(plan.profile.password))
             plan.uoCfgLines.push_back(std::move(line));
     }
-    plan.clientPath = plan.profile.client;
-    plan.clientFound = FileExists(plan.clientPath);
     return plan;
+}
+
+void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress) const
+{
+    plan.classicUoFiles = ClassicUoFilesOf(run.Dir(), plan.profileIndex);
+    plan.server = SplitServerAddress(serverAddress);
+    std::array<bool, 4> copied = CopiedGroups(run);
+    for (const FileGroup& group : kFileGroups) {
+        const GroupPlan& g = plan.groups[static_cast<std::size_t>(group.id)];
+        bool& c = copied[static_cast<std::size_t>(group.id)];
+        if (g.action == GroupAction::Restore)
+            c = false;
+        else if (g.action == GroupAction::Install && g.install != InstallKind::Nothing)
+            c = g.tagAfter != kUnpatchedTag;
+    }
+    try {
+        ClassicUoSettingsFor(plan.profile, serverAddress, env_.appDir);
+        plan.overrides = ClassicUoOverrides(run, copied);
+        OverrideFileText(plan.overrides);
+    } catch (const Error& e) {
+        plan.classicUoError = e.what();
+    }
+    if (plan.clientFound)
+        plan.classicUoStart = DescribeClassicUoStart(plan.clientPath, plan.classicUoFiles);
 }
 
 }  // namespace ostv

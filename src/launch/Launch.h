@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/LaunchPlan.h"
+#include "patch/PatchState.h"
 #include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
@@ -33,6 +34,11 @@ struct LaunchEnvironment {
     // read), are not those its last verified update left, or none; reports nothing itself.
     std::function<std::optional<std::string>(const std::string& set, const std::vector<std::string>& filesRead)>
         checkSetFiles{};
+    // Starts a native program (ClassicUO) with arguments in a working directory, not waited
+    // for; throws Error naming the program and the reason when it cannot.
+    std::function<void(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingDirectory)>
+        startProgram{};
 };
 
 // The error that ends a run stopped on request.
@@ -66,6 +72,10 @@ public:
     LaunchPlan Plan(int profileIndex) const;
 
 private:
+    void FinishClassicUo(const PatchRun& run, const Profile& profile, int profileIndex,
+                         const std::string& serverAddress, const LaunchSwitches& switches) const;
+    void PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress) const;
+
     LaunchEnvironment env_;
     bool running_ = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/ClassicUo.h"
 #include "patch/PatchState.h"
 #include "settings/Profiles.h"
 #include "settings/SettingsFile.h"
@@ -27,6 +28,15 @@ struct LaunchPlan {
     std::vector<std::string> missingConfigFiles;
     std::string clientPath;
     bool clientFound = false;
+
+    // ClassicUO: the copies' folder instead of the game directory, its two files and start.
+    bool classicUo = false;
+    std::string copiesFolder;
+    ClassicUoFiles classicUoFiles;
+    ServerAddress server;
+    std::vector<FileOverride> overrides;
+    std::string classicUoStart;
+    std::string classicUoError;  // the launch would end with this error
 };
 
 }  // namespace ostv

@@ -3,6 +3,7 @@
 #include "patch/PatchSetInfo.h"
 #include "patch/UopContainer.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "settings/SettingsFile.h"
 
 namespace ostv {
@@ -24,7 +25,7 @@ void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
     plan.action = GroupAction::Restore;
     plan.tagAfter = kUnpatchedTag;
     for (const GroupFile* f : run.FormatOf(group).ClientFiles())
-        plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, dir.File(f->dataFile)});
+        plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, run.Output(f->dataFile)});
 }
 
 // A container is installed from the patch set's files and its saved original: the patch
@@ -40,7 +41,7 @@ void PlanContainerInstall(const PatchRun& run, const DataFormat& format, GroupPl
     const std::string dataBase = part(format.data->baseSuffix);
     const bool containerBase = FileExists(dataBase) && uop::IsContainer(dataBase);
     const bool mulBases = !containerBase && allExist(&GroupFile::baseSuffix);
-    auto output = [&](const GroupFile* f) { return f == format.data ? dir.File(f->dataFile) : std::string(); };
+    auto output = [&](const GroupFile* f) { return f == format.data ? run.Output(f->dataFile) : std::string(); };
 
     if (allExist(&GroupFile::patchSuffix)) {
         plan.install = InstallKind::Merge;
@@ -86,16 +87,16 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
         for (const GroupFile* f : files) {
             std::string base = part(f->baseSuffix);
             std::string source = FileExists(base) && !containerBase ? std::move(base) : dir.BackupCopy(f->sourceSpelling);
-            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), dir.File(f->dataFile)});
+            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), run.Output(f->dataFile)});
         }
     } else if (containerBase) {
         plan.install = InstallKind::ConvertBaseFiles;
         for (const GroupFile* f : files)
-            plan.steps.push_back({f, f == format.data ? dataBase : std::string(), {}, dir.File(f->dataFile)});
+            plan.steps.push_back({f, f == format.data ? dataBase : std::string(), {}, run.Output(f->dataFile)});
     } else if (allExist(&GroupFile::baseSuffix)) {
         plan.install = InstallKind::CopyBaseFiles;
         for (const GroupFile* f : files)
-            plan.steps.push_back({f, part(f->baseSuffix), {}, dir.File(f->dataFile)});
+            plan.steps.push_back({f, part(f->baseSuffix), {}, run.Output(f->dataFile)});
         if (group.baseCopyIndexFirst && plan.steps.size() == 2)
             std::swap(plan.steps[0], plan.steps[1]);
     } else {
@@ -110,6 +111,11 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 }
 
 }  // namespace
+
+std::string PatchRun::Output(std::string_view dataFile) const
+{
+    return IntoCopies() ? JoinPath(target.folder, dataFile) : Dir().File(dataFile);
+}
 
 std::string ReadStateTag(const IniFile& settings, const FileGroup& group)
 {
@@ -131,7 +137,7 @@ GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
 {
     GroupPlan plan;
     plan.format = &run.FormatOf(group);
-    plan.currentTag = ReadStateTag(run.settings, group);
+    plan.currentTag = ReadStateTag(run.State(), group);
     plan.tagAfter = plan.currentTag;
     if (run.IsOsi()) {
         if (plan.currentTag != kUnpatchedTag)
@@ -172,6 +178,18 @@ bool CopyStep(PatchRun& run, const Message& message, const std::string& from, co
     return false;
 }
 
+bool RemoveStep(PatchRun& run, const Message& message, const std::string& copy, const Message& errorMessage,
+                bool failureSetsFlag)
+{
+    Report(run.progress, message);
+    if (RemoveFile(copy))
+        return true;
+    if (failureSetsFlag)
+        run.errorFlag = true;
+    Report(run.progress, errorMessage);
+    return false;
+}
+
 void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge)
 {
     run.progress.Report(group.checkingMessage);
@@ -181,7 +199,7 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
     // launch rebuilds, never a tag that names files the group does not hold.
     const auto beforeReplacing = [&] {
         if (!plan.steps.empty() && plan.currentTag != kRebuildTag)
-            WriteStateTag(run.settings, group, kRebuildTag);
+            WriteStateTag(run.State(), group, kRebuildTag);
     };
     switch (plan.action) {
     case GroupAction::LeaveAsIs:
@@ -190,8 +208,12 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
     case GroupAction::Restore: {
         const bool setsFlag = group.restoreFailureSetsFlag && !run.IsOsi();
         beforeReplacing();
-        for (const FileStep& s : plan.steps)
-            CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
+        for (const FileStep& s : plan.steps) {
+            if (run.IntoCopies())
+                RemoveStep(run, s.file->restoreMessage, s.output, s.file->restoreError, setsFlag);
+            else
+                CopyStep(run, s.file->restoreMessage, s.source, s.output, s.file->restoreError, setsFlag);
+        }
         break;
     }
     case GroupAction::Install:
@@ -212,7 +234,7 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
         }
         break;
     }
-    WriteStateTag(run.settings, group, plan.tagAfter);
+    WriteStateTag(run.State(), group, plan.tagAfter);
 }
 
 std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const ClientLayout& layout, const PatchFlags& flags)

@@ -20,10 +20,18 @@ inline constexpr std::string_view kUnpatchedTag = "0";
 // Written by the repair: matches neither "0" nor, as a rule, a patch set's tag.
 inline constexpr std::string_view kRebuildTag = "-1";
 
+// Where a run brings the data files into the wanted state and keeps their state tags: the
+// game directory and ostv.ini (the default), or a folder of patched copies with a state file
+// of its own. Copies hold only what the set patches: a restore removes them.
+struct PatchTarget {
+    std::string folder;        // empty: the game directory
+    IniFile* state = nullptr;  // null: ostv.ini
+};
+
 // What the phases of one launch share.
 struct PatchRun {
     std::string appDir;           // ends in a separator
-    IniFile& settings;            // ostv.ini: the current state tags
+    IniFile& settings;            // ostv.ini
     const Progress& progress;
     std::string patchSetName;     // "<OSI>" for the game's own files
     const IniFile* patchSet;      // none for "<OSI>"
@@ -31,10 +39,16 @@ struct PatchRun {
     bool errorFlag = false;
     // Which files the client reads, decided once for the launch.
     ClientLayout layout = DetectClientLayout(GameDirectory(appDir));
+    PatchTarget target{};
 
     bool IsOsi() const { return IsOsiPatchSet(patchSetName); }
     GameDirectory Dir() const { return GameDirectory(appDir); }
     const DataFormat& FormatOf(const FileGroup& group) const { return layout.Of(group.id); }
+    bool IntoCopies() const { return !target.folder.empty(); }
+    // The current state tags of the target.
+    IniFile& State() const { return target.state ? *target.state : settings; }
+    // Where the target holds a data file.
+    std::string Output(std::string_view dataFile) const;
 };
 
 // The current tag of a group in ostv.ini ("0" when missing), and its record.
@@ -90,6 +104,11 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
 // asked, sets the error flag. Returns whether the copy succeeded.
 bool CopyStep(PatchRun& run, const Message& message, const std::string& from, const std::string& to,
               const Message& errorMessage, bool failureSetsFlag);
+
+// The restore of a folder of copies: reports `message` and removes the copy, so that the
+// original is read; on failure as CopyStep.
+bool RemoveStep(PatchRun& run, const Message& message, const std::string& copy, const Message& errorMessage,
+                bool failureSetsFlag);
 
 // The backup phase's plan: the files it would save, in order, or refuse (a MUL file for its
 // size, a container for its structure).

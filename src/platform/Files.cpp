@@ -68,6 +68,24 @@ bool RemoveFile(const std::string& path)
     return !fs::exists(fs::symlink_status(p, ec));
 }
 
+bool FileInUse(const std::string& path)
+{
+#ifdef _WIN32
+    // A program that has the file open without sharing its deletion keeps us from renaming
+    // over it; asking for the file to ourselves alone finds any program that has it open.
+    const HANDLE h = ::CreateFileW(Locate(path).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 std::vector<DirectoryEntry> ListDirectory(const std::string& path)
 {
     std::vector<DirectoryEntry> out;

@@ -15,6 +15,10 @@ std::optional<std::uint64_t> FileSize(const std::string& path);  // none for a m
 bool CreateDirectory(const std::string& path);  // true when it exists afterwards
 bool RemoveFile(const std::string& path);       // true when it is gone afterwards
 
+// Windows: another program holds the file open, so it can be neither replaced nor removed.
+// POSIX: never (a rename replaces an open file; its readers keep the old one).
+bool FileInUse(const std::string& path);
+
 struct DirectoryEntry {
     std::string name;
     bool isDirectory = false;

@@ -1,6 +1,7 @@
 #include "settings/GameDirectory.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace ostv {
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::string_view kPatches = "Patches";
 constexpr std::string_view kBackup = "Patches\\Backup";
+constexpr std::string_view kShards = "Patches\\Shards";
+constexpr std::string_view kClassicUo = "Patches\\ClassicUO";
 
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {})
 {
@@ -36,11 +39,18 @@ std::string GameDirectory::PatchSetPart(std::string_view name, std::string_view 
     return InPatches(Concat(name, suffix));
 }
 
+std::string GameDirectory::ShardsFolder() const { return File(kShards); }
+std::string GameDirectory::ShardFolder(std::string_view name) const { return File(Concat(kShards, "\\", name)); }
+std::string GameDirectory::ClassicUoFolder() const { return File(kClassicUo); }
+
 std::size_t RemoveStaleTemporaries(const GameDirectory& dir)
 {
     std::size_t removed = 0;
-    for (const std::string& folder : {dir.Root(), dir.PatchesFolder(), dir.BackupFolder()})
+    for (const std::string& folder : {dir.Root(), dir.PatchesFolder(), dir.BackupFolder(), dir.ClassicUoFolder()})
         removed += RemoveStaleTemporariesIn(folder);
+    for (const DirectoryEntry& e : ListDirectory(dir.ShardsFolder()))
+        if (e.isDirectory)
+            removed += RemoveStaleTemporariesIn(dir.ShardFolder(e.name));
     return removed;
 }
 

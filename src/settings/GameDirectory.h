@@ -31,13 +31,20 @@ public:
     std::string PatchSetFile(std::string_view name) const;
     // Patches\<name><suffix>, e.g. suffix "_map0.pch".
     std::string PatchSetPart(std::string_view name, std::string_view suffix) const;
+    // Patches\Shards and Patches\Shards\<name>: the patched copies a patch set's ClassicUO
+    // players read, with their own state tags.
+    std::string ShardsFolder() const;
+    std::string ShardFolder(std::string_view name) const;
+    // Patches\ClassicUO: the settings and override files written for each profile.
+    std::string ClassicUoFolder() const;
 
 private:
     std::string root_;
 };
 
 // Removes what interrupted runs left of the program's temporaries where it writes: the game
-// directory, Patches and Patches\Backup. Only under the game directory's lock.
+// directory, Patches, Patches\Backup and the folders of ClassicUO's files. Only under the game
+// directory's lock.
 std::size_t RemoveStaleTemporaries(const GameDirectory& dir);
 
 }  // namespace ostv

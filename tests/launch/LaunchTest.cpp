@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "launch/ClassicUo.h"
 #include "launch/Launch.h"
 #include "platform/Error.h"
 #include "platform/GameDirectoryLock.h"
@@ -87,9 +88,14 @@ protected:
             return clientWindows > 0;
         },
         [this](const std::string& path) { opened.push_back(path); },
-        [this] { return stopAtCheck > 0 && ++stopChecks >= stopAtCheck; }}};
+        [this] { return stopAtCheck > 0 && ++stopChecks >= stopAtCheck; },
+        [this](const std::string& program, const Lines& args, const std::string& workingDirectory) {
+            started.push_back(program + " " + args.at(0) + " " + args.at(1) + " " + args.at(2) + " " + args.at(3) +
+                              " in " + workingDirectory);
+        }}};
     int stopAtCheck = 0;  // the stop is asked for from this check on (0: never)
     int stopChecks = 0;
+    std::vector<std::string> started;
 };
 
 TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
@@ -143,8 +149,12 @@ TEST_F(LaunchTest, ALaunchFirstRemovesWhatKilledLaunchesLeft)
     dir.Write(".map0.mul.ostv-0123456789ab", "part of a map");
     dir.Write("Patches/.SET_map0.pch.ostv-0123456789ab", "part of an update");
     dir.Write("Patches/Backup/.statics0.mul.ostv-0123456789ab", "part of a backup");
+    dir.Write("Patches/Shards/SET/.map0.mul.ostv-0123456789ab", "part of a patched copy");
+    dir.Write("Patches/ClassicUO/.Profile0.settings.json.ostv-0123456789ab", "part of ClassicUO's settings");
     dir.Write(".profile", "the user's own");
     EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_FALSE(dir.Exists("Patches/Shards/SET/.map0.mul.ostv-0123456789ab"));
+    EXPECT_FALSE(dir.Exists("Patches/ClassicUO/.Profile0.settings.json.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists(".map0.mul.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/.SET_map0.pch.ostv-0123456789ab"));
     EXPECT_FALSE(dir.Exists("Patches/Backup/.statics0.mul.ostv-0123456789ab"));
@@ -366,6 +376,35 @@ TEST_F(LaunchTest, PressOfAButtonInNoSlotOnlyClearsAndChecks)
     }
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LaunchTest, ClassicUoProfileLeavesTheClientsFilesAndStartsWhileAClientRuns)
+{
+    const std::string cuo = dir.Root() + "cuo/ClassicUO";
+    dir.Write("cuo/ClassicUO", "");
+    dir.Write("ostv.ini", "[Clients]\r\nClient#0Account=hero\r\nClient#0Client=" + cuo +
+                              "\r\nClient#0Patch=<OSI>\r\nClient#0Shard=Home\r\nClient#0IP=profile.example,2593\r\n"
+                              "Client#0PW=nop\r\n");
+    clientWindows = 1;
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    const ClassicUoFiles files = ClassicUoFilesOf(GameDirectory(dir.Root()), 0);
+    EXPECT_EQ(Box(), Join({{"Title_Patch", ""}, AllInstalled("Home"),
+                           {"Patch_PatchingSuccessfull", "Patch_StatingClient", DescribeClassicUoStart(cuo, files)}}));
+    EXPECT_EQ(clientChecks, 0);
+    const Lines args = ClassicUoArguments(files);
+    EXPECT_EQ(started, Lines{fs::path(cuo).lexically_normal().string() + " " + args[0] + " " + args[1] + " " + args[2] +
+                             " " + args[3] + " in " + ClassicUoWorkingDirectory(cuo)});
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_EQ(dir.Read("uo.cfg"), "AcctID=old\r\nScreen=1\r\n");
+    // "<OSI>" on untouched files: ClassicUO reads the game directory's own.
+    EXPECT_EQ(dir.Read("Patches/ClassicUO/Profile0.uofiles.txt").find('='), std::string::npos);
+    EXPECT_NE(dir.Read("Patches/ClassicUO/Profile0.settings.json").find("\"ip\": \"profile.example\""), std::string::npos);
+
+    // Its program gone: the files are still written, and the start says it is missing.
+    fs::remove(dir.Path("cuo/ClassicUO"));
+    EXPECT_EQ(launcher.Run(0), LaunchResult::Finished);
+    EXPECT_EQ(Box().back(), "Patch_ClientNotFound");
+    EXPECT_EQ(started.size(), 1u);
 }
 
 }  // namespace
