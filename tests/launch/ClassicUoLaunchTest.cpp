@@ -164,7 +164,7 @@ protected:
             ++clientChecks;
             return clientWindows > 0;
         },
-        {}, {},
+        {}, {}, {}, {},
         [](const std::string& program, const Lines& args, const std::string& workingDirectory) {
             const std::string problem = StartProgram(program, args, workingDirectory);
             if (!problem.empty())

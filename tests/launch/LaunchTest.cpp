@@ -89,6 +89,8 @@ protected:
         },
         [this](const std::string& path) { opened.push_back(path); },
         [this] { return stopAtCheck > 0 && ++stopChecks >= stopAtCheck; },
+        {},
+        {},
         [this](const std::string& program, const Lines& args, const std::string& workingDirectory) {
             started.push_back(program + " " + args.at(0) + " " + args.at(1) + " " + args.at(2) + " " + args.at(3) +
                               " in " + workingDirectory);
