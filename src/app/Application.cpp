@@ -3,6 +3,9 @@
 #include "launch/ClientDetection.h"
 #include "platform/Files.h"
 #include "platform/ShellOpen.h"
+#ifdef OSTV_HAVE_UPDATE
+#include "update/Digest.h"
+#endif
 
 namespace ostv {
 
@@ -36,7 +39,13 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
           [this](const std::string& path) {
               if (services_.shellOpen)
                   services_.shellOpen(path);
-          }})
+          },
+#ifdef OSTV_HAVE_UPDATE
+          Sha256HexOfFile,
+#else
+          {},
+#endif
+      })
 {
 }
 

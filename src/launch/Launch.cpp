@@ -76,6 +76,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     ReportPatchHeading(run, info.versionText);
     for (const FileGroup& group : kFileGroups)
         RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
+    RunCustomFilesPhase(run, env_.sha256);
     if (run.errorFlag)
         return LaunchResult::GroupFailed;
 
@@ -127,6 +128,8 @@ LaunchPlan Launcher::Plan(int profileIndex) const
     plan.groupFails = run.errorFlag;
     for (const FileGroup& group : kFileGroups)
         plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);
+    plan.customFiles = PlanCustomFiles(run, env_.sha256);
+    plan.groupFails = plan.groupFails || plan.customFiles.Refused();
 
     plan.switches = ReadLaunchSwitches(env_.settings);
     auto needs = [&](const char* name) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/LaunchPlan.h"
+#include "patch/CustomFiles.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -23,6 +24,8 @@ struct LaunchEnvironment {
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
+    // Checks and tags a patch set's whole files; none: a set with [Files] is refused.
+    FileSha256 sha256;
 };
 
 enum class LaunchResult {

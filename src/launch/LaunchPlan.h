@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "patch/CustomFiles.h"
 #include "patch/PatchState.h"
 #include "settings/Profiles.h"
 #include "settings/SettingsFile.h"
@@ -18,7 +19,8 @@ struct LaunchPlan {
     std::string updateAddress;
     std::vector<BackupStep> backups;
     std::array<GroupPlan, 4> groups; // by GroupId
-    bool groupFails = false;         // a backup would be refused: the run would stop after the groups
+    CustomFilesPlan customFiles;     // the patch set's whole files
+    bool groupFails = false;         // a backup or a whole file would be refused: the run would stop
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;

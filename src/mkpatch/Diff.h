@@ -32,6 +32,9 @@ DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const Gro
 // over the data files as they are.
 DiffResult ShipBase(const Group& group, const GroupPaths& modified, GroupOutput& out, const std::string& reason);
 
+// Every byte of a file into an output file.
+void CopyInto(const std::string& from, OutputFile& out);
+
 // Whether two files hold the same bytes.
 bool SameBytes(const std::string& a, const std::string& b);
 

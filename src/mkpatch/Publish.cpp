@@ -13,6 +13,7 @@
 
 #include "mkpatch/Check.h"
 #include "mkpatch/Groups.h"
+#include "mkpatch/WholeFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -167,6 +168,8 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
                 if (FileExists(path))
                     dataFiles.push_back({path, PathBytes(Locate(path).filename())});
             }
+    for (const std::string& wholeFile : WholeFileSources(IniFile(iniPath), o.setDir))
+        dataFiles.push_back({JoinPath(o.setDir, wholeFile), wholeFile});
 
     // What was published before, from the information file it left.
     const std::string infoName = o.name + ".inf";

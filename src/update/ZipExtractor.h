@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileNames.h"
 #include "update/Stop.h"
 
 namespace ostv {
@@ -78,10 +79,6 @@ private:
     std::string errorText_;
     std::vector<SkippedEntry> skipped_;
 };
-
-// Why a bare file name cannot be written, or nullptr when it can: empty, "." or "..", a
-// control character, or a Windows device name with or without an extension ("NUL.txt").
-const char* UnusableNameReason(const std::string& name);
 
 // The name an archive entry is written under, or "" when it must not be written: the part
 // after the last '/' or '\', refused for the reasons above.
