@@ -272,6 +272,8 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
 {
     const CustomFilesPlan plan = PlanCustomFiles(run, sha256);
     MessageList& box = run.progress.box;
+    if (plan.refusals.empty() && plan.steps.empty())
+        return;
     if (plan.Refused()) {
         for (const std::string& refusal : plan.refusals)
             box.Add(refusal);
@@ -284,6 +286,12 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
     }
     // A failed restore keeps a set's file where the next shard's client would read it.
     const bool restoreFailureSetsFlag = !run.IsOsi();
+    // Marked as being changed first: a run ended between the file and its keys leaves a file
+    // that the next launch puts right, never a tag that names what is not in place.
+    auto beforeTakingOut = [&](const CustomFileStep& s) {
+        if (s.currentTag != kRebuildTag)
+            run.settings.WriteString(kCustomSection, TagKey(s.name), kRebuildTag);
+    };
     auto forget = [&](const std::string& name) {
         run.settings.EraseKey(kCustomSection, TagKey(name));
         run.settings.EraseKey(kCustomSection, NoOriginalKey(name));
@@ -292,7 +300,11 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
         box.Add(text);
         run.errorFlag = run.errorFlag || setsFlag;
     };
+    // One step of the gauge per file: the copies themselves are single calls.
+    int done = 0;
+    run.progress.gauge.SetRange(0, static_cast<int>(plan.steps.size()), 0);
     for (const CustomFileStep& s : plan.steps) {
+        run.progress.gauge.SetPosition(done++);
         switch (s.action) {
         case CustomFileAction::LeaveAsIs:
             box.Add(s.name + " is already installed");
@@ -303,6 +315,7 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
                 break;
             }
             box.Add("Restoring " + s.name);
+            beforeTakingOut(s);
             if (CopyFileReplacing(s.source, s.gameFile))
                 forget(s.name);
             else
@@ -310,6 +323,7 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
             break;
         case CustomFileAction::Remove:
             box.Add("Removing " + s.name + ", which the game did not have");
+            beforeTakingOut(s);
             if (RemoveFile(s.gameFile))
                 forget(s.name);
             else
@@ -340,6 +354,7 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
             break;
         }
     }
+    run.progress.gauge.SetPosition(done);
 }
 
 }  // namespace ostv
