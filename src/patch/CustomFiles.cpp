@@ -108,6 +108,31 @@ CustomFileStep PlanRestore(const PatchRun& run, const InstalledFile& f)
     return step;
 }
 
+struct SetFileCheck {
+    std::string fault;   // empty: the file may be used
+    std::string sha256;  // its own, when it could be read
+};
+
+// The set's file against what the set announces; its own hash is also the tag when the set
+// gives none.
+SetFileCheck CheckSetFile(const CustomFile& f, const std::string& source, const FileSha256& sha256)
+{
+    const std::string refused = "Could not install " + f.name + ": ";
+    const auto size = FileSize(source);
+    if (!size)
+        return {refused + "the patch set's file " + f.source + " is missing from Patches", {}};
+    if (f.size && *size != *f.size)
+        return {refused + f.source + " has " + std::to_string(*size) + " bytes where the patch set announces " +
+                    std::to_string(*f.size),
+                {}};
+    if (!sha256)
+        return {refused + "this build of Ostrevan cannot check SHA-256 values", {}};
+    SetFileCheck check{{}, sha256(source)};
+    if (!f.sha256.empty() && check.sha256 != f.sha256)
+        check.fault = refused + f.source + " has the SHA-256 " + check.sha256 + " where the patch set announces " + f.sha256;
+    return check;
+}
+
 }  // namespace
 
 std::string GameFileNameFault(const std::string& name)
@@ -232,22 +257,9 @@ CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256)
             plan.steps.push_back(std::move(step));
             continue;
         }
-        // The file's own hash: checked against the set's, and the tag when the set gives none.
-        const auto size = FileSize(step.source);
-        if (!size)
-            step.fault = "Could not install " + f.name + ": the patch set's file " + f.source + " is missing from Patches";
-        else if (f.size && *size != *f.size)
-            step.fault = "Could not install " + f.name + ": " + f.source + " has " + std::to_string(*size) +
-                         " bytes where the patch set announces " + std::to_string(*f.size);
-        else if (!sha256)
-            step.fault = "Could not install " + f.name + ": this build of Ostrevan cannot check SHA-256 values";
-        if (step.fault.empty()) {
-            const std::string actual = sha256(step.source);
-            if (!f.sha256.empty() && actual != f.sha256)
-                step.fault = "Could not install " + f.name + ": " + f.source + " has the SHA-256 " + actual +
-                             " where the patch set announces " + f.sha256;
-            step.tagAfter = actual;
-        }
+        const SetFileCheck check = CheckSetFile(f, step.source, sha256);
+        step.fault = check.fault;
+        step.tagAfter = check.sha256;
         if (step.fault.empty() && step.tagAfter == step.currentTag && inPlace) {
             step.action = CustomFileAction::LeaveAsIs;
         } else if (run.errorFlag) {
@@ -355,6 +367,31 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
         }
     }
     run.progress.gauge.SetPosition(done);
+}
+
+CustomFileOverrides PlanCustomFileOverrides(const GameDirectory& dir, const IniFile& settings, const IniFile* patchSet,
+                                            const FileSha256& sha256)
+{
+    CustomFileOverrides out;
+    CustomFileList list;
+    if (patchSet)
+        list = ReadCustomFiles(*patchSet);
+    out.refusals = std::move(list.refusals);
+    for (const CustomFile& f : list.files) {
+        const std::string source = dir.InPatches(f.source);
+        if (const SetFileCheck check = CheckSetFile(f, source, sha256); !check.fault.empty())
+            out.refusals.push_back(check.fault);
+        else
+            out.files.push_back({f.name, source});
+    }
+    for (const InstalledFile& f : InstalledFiles(settings)) {
+        const bool listed = std::any_of(list.files.begin(), list.files.end(),
+                                        [&](const CustomFile& c) { return EqualsNoCase(c.name, f.name); });
+        if (!listed && !settings.ReadBool(kCustomSection, NoOriginalKey(f.name), false) &&
+            FileExists(dir.BackupCopy(f.name)))
+            out.files.push_back({f.name, dir.BackupCopy(f.name)});
+    }
+    return out;
 }
 
 }  // namespace ostv
