@@ -319,7 +319,7 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
         run.progress.gauge.SetPosition(done++);
         switch (s.action) {
         case CustomFileAction::LeaveAsIs:
-            box.Add(s.name + " is already installed");
+            box.Add(run.shardName + ": " + s.name + " is up to date");
             break;
         case CustomFileAction::Restore:
             if (!s.fault.empty()) {

@@ -142,7 +142,7 @@ TEST_F(CustomFilesTest, SwitchingBetweenTheSetAndOsiInstallsAndUndoesEveryFile)
         if (std::string(s.what) == "the same set again") {
             EXPECT_EQ(fs::last_write_time(dir.Path("hues.mul")), huesTime);
             EXPECT_EQ(fs::last_write_time(dir.Path("artLegacyMUL.uop")), artTime);
-            EXPECT_TRUE(Contains(box.Lines(), "hues.mul is already installed"));
+            EXPECT_TRUE(Contains(box.Lines(), "Synthetic SHARD: hues.mul is up to date"));
             EXPECT_FALSE(Contains(box.Lines(), "Copying"));
         }
         if (s.hues == setHues) {
