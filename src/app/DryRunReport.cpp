@@ -78,8 +78,8 @@ std::vector<std::string> DescribeCustomFiles(const CustomFilesPlan& plan, const 
         case CustomFileAction::Install:
             if (!s.backup.empty())
                 out.push_back("Files: " + d.Rel(s.gameFile) + " would be saved as " + d.Rel(s.backup));
-            out.push_back("Files: " + s.name + " would be " + (s.gameHasNone ? "added" : "replaced") + " by a copy of " +
-                          d.Rel(s.source) + state);
+            out.push_back("Files: " + s.name + " would be " + (s.gameHasNone ? "added" : "replaced") +
+                          " by a copy of " + d.Rel(s.source) + state);
             break;
         }
     }
@@ -114,8 +114,8 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
         out.push_back(std::move(line));
 
     if (plan.groupFails) {
-        out.push_back("The launch would stop after the file groups and whole files: login.cfg and uo.cfg stay as they are and the "
-                      "client is not started.");
+        out.push_back("The launch would stop after the file groups and whole files: login.cfg and uo.cfg stay as "
+                      "they are and the client is not started.");
         return out;
     }
     if (!plan.switches.writeLogin)

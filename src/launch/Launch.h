@@ -25,7 +25,7 @@ struct LaunchEnvironment {
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
     // Checks and tags a patch set's whole files; none: a set with [Files] is refused.
-    FileSha256 sha256;
+    FileSha256 sha256 = {};
 };
 
 enum class LaunchResult {

@@ -71,7 +71,8 @@ WholeFileScan ScanWholeFiles(const std::string& originalDir, const std::string& 
     }
     for (const auto& [key, name] : original)
         if (!modified.count(key) && !IsGroupFile(name) && GameFileNameFault(name).empty())
-            scan.notes.push_back(name + " is in the original only: a patch set cannot remove a file, so players keep theirs");
+            scan.notes.push_back(name +
+                                 " is in the original only: a patch set cannot remove a file, so players keep theirs");
     return scan;
 }
 

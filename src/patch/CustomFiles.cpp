@@ -75,8 +75,8 @@ std::vector<InstalledFile> InstalledFiles(const IniFile& settings)
 {
     std::vector<InstalledFile> out;
     for (auto& [key, value] : settings.Entries(kCustomSection))
-        if (key.size() > kTagPrefix.size() && EqualsNoCase(std::string_view(key).substr(0, kTagPrefix.size()), kTagPrefix) &&
-            !value.empty())
+        if (key.size() > kTagPrefix.size() &&
+            EqualsNoCase(std::string_view(key).substr(0, kTagPrefix.size()), kTagPrefix) && !value.empty())
             out.push_back({key.substr(kTagPrefix.size()), std::move(value)});
     return out;
 }
@@ -129,7 +129,8 @@ SetFileCheck CheckSetFile(const CustomFile& f, const std::string& source, const 
         return {refused + "this build of Ostrevan cannot check SHA-256 values", {}};
     SetFileCheck check{{}, sha256(source)};
     if (!f.sha256.empty() && check.sha256 != f.sha256)
-        check.fault = refused + f.source + " has the SHA-256 " + check.sha256 + " where the patch set announces " + f.sha256;
+        check.fault =
+            refused + f.source + " has the SHA-256 " + check.sha256 + " where the patch set announces " + f.sha256;
     return check;
 }
 
@@ -148,7 +149,8 @@ std::string GameFileNameFault(const std::string& name)
     for (const FileGroup& g : kFileGroups)
         for (const GroupFile* f : {&g.data, g.index})
             if (f && EqualsNoCase(name, f->dataFile))
-                return "it belongs to the " + std::string(g.name) + " group, which patches it through the set's group files";
+                return "it belongs to the " + std::string(g.name) +
+                       " group, which patches it through the set's group files";
     for (const char* container : kGroupContainers)
         if (EqualsNoCase(name, container))
             return "it decides or holds what the map and multi groups patch on current installs";

@@ -26,7 +26,8 @@ std::string Bytes(std::size_t n, unsigned seed)
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part)
 {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 class CustomFilesTest : public ::testing::Test {
@@ -168,7 +169,8 @@ TEST_F(CustomFilesTest, AWrongHashOrSizeRefusesTheFileAndChangesNothing)
          "has the SHA-256"},
         {"size", "hues.mul=SHARD_hues.mul\r\nhues.mul.Size=12\r\nartLegacyMUL.uop=SHARD_art.uop\r\n",
          "bytes where the patch set announces 12"},
-        {"missing file", "hues.mul=SHARD_hues.mul\r\nartLegacyMUL.uop=SHARD_nothing.uop\r\n", "is missing from Patches"},
+        {"missing file", "hues.mul=SHARD_hues.mul\r\nartLegacyMUL.uop=SHARD_nothing.uop\r\n",
+         "is missing from Patches"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

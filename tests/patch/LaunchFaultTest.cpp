@@ -271,7 +271,8 @@ TEST(WholeFilesKilled, AKillBeforeAnyReplacementLosesNoOriginal)
         ASSERT_GT(renames, 3);
         launch(!install);
         for (int k = 0; k < renames; ++k) {
-            SCOPED_TRACE((install ? "install" : "restore") + std::string(", killed before replacement ") + std::to_string(k));
+            SCOPED_TRACE((install ? "install" : "restore") + std::string(", killed before replacement ") +
+                         std::to_string(k));
             ASSERT_TRUE(WIFSIGNALED(inChild(k, install)));
             ++points;
             EXPECT_TRUE(game("hues.mul") == "original" || game("hues.mul") == "set") << game("hues.mul");
