@@ -9,7 +9,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick tinyproxy zip openssl ca-certificates
   g++-mingw-w64-x86-64-posix wine64 googletest
   xdg-utils unzip
-  wine desktop-file-utils appstream dpkg-dev libz-mingw-w64-dev
+  wine desktop-file-utils appstream dpkg-dev lintian libz-mingw-w64-dev
   clang-14 libclang-rt-14-dev
   libsodium-dev autoconf automake libtool
 )

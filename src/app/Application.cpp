@@ -32,7 +32,7 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (!services_.runAutoUpdate)
                   return false;
               UpdateEnvironment env{dir_.Root(), settings_, progress_, services_.pump};
-              env.stopRequested = [this] { return stopRequested_; };
+              env.stopRequested = [this] { return StopRequested(); };
               return services_.runAutoUpdate(env, patchSet);
           },
           [this] { return services_.isClientRunning && services_.isClientRunning(progress_); },
@@ -40,6 +40,7 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
               if (services_.shellOpen)
                   services_.shellOpen(path);
           },
+          [this] { return StopRequested(); },
 #ifdef OSTV_HAVE_UPDATE
           Sha256HexOfFile,
 #else

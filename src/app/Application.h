@@ -10,6 +10,7 @@
 
 #include "langpack/TextSource.h"
 #include "launch/Launch.h"
+#include "platform/StopSignals.h"
 #include "progress/Gauge.h"
 #include "progress/MessageList.h"
 #include "progress/Progress.h"
@@ -60,10 +61,11 @@ public:
     LaunchPlan PlanLaunch(int profileIndex) const { return launcher_.Plan(profileIndex); }
     bool LaunchRunning() const { return launcher_.Running(); }
 
-    // Exit or the close box while a launch runs: its update transfer or unpacking ends with
-    // a "stopped" error, and nothing after the update runs.
+    // Exit or the close box while a launch runs, or a stop signal: its update transfer or
+    // unpacking ends with a "stopped" error, the patching after the group under way, and the
+    // client configuration and start do not run.
     void RequestStop() { stopRequested_ = true; }
-    bool StopRequested() const { return stopRequested_; }
+    bool StopRequested() const { return stopRequested_ || StopSignalled(); }
 
 private:
     GameDirectory dir_;

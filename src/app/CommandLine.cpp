@@ -6,6 +6,25 @@
 
 namespace ostv {
 
+namespace {
+
+std::optional<std::string>* ProfileField(ProfileArguments& p, const std::string& option)
+{
+    if (option == "--shard")
+        return &p.shard;
+    if (option == "--patch-set")
+        return &p.patchSet;
+    if (option == "--account")
+        return &p.account;
+    if (option == "--client")
+        return &p.client;
+    if (option == "--address")
+        return &p.address;
+    return nullptr;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine cl;
@@ -32,16 +51,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.version = true;
         else if (a == "--help" || a == "-h")
             cl.help = true;
+        else if (a == "--add-profile")
+            cl.addProfile = true;
+        else if (a == "--remove-profile")
+            cl.removeProfile = value();
+        else if (auto field = ProfileField(cl.newProfile, a))
+            *field = value();
         else
             throw UsageError{"unknown option " + a};
     }
+    const ProfileArguments& p = cl.newProfile;
+    const bool anyField = p.shard || p.patchSet || p.account || p.client || p.address;
+    if (anyField && !cl.addProfile)
+        throw UsageError{"--shard, --patch-set, --account, --client and --address go with --add-profile"};
     if (cl.dryRun && !cl.launch)
         throw UsageError{"--dry-run goes with --launch"};
     if (cl.list && cl.launch)
         throw UsageError{"--list and --launch cannot be given together"};
-    if (cl.chooseGameDir && (cl.gameDir || cl.list || cl.launch))
+    if (cl.list + cl.launch.has_value() + cl.addProfile + cl.removeProfile.has_value() > 1)
+        throw UsageError{"--list, --launch, --add-profile and --remove-profile go one at a time"};
+    if (cl.chooseGameDir && (cl.gameDir || cl.list || cl.launch || cl.addProfile || cl.removeProfile))
         throw UsageError{"--choose-game-dir opens the window in the remembered game directory: it goes with "
-                         "neither --game-dir, --list nor --launch"};
+                         "neither --game-dir, --list, --launch, --add-profile nor --remove-profile"};
     return cl;
 }
 
@@ -50,6 +81,9 @@ std::string UsageText()
     return "Usage: ostrevan [--game-dir DIR | --choose-game-dir] [--language CODE]\n"
            "       ostrevan [--game-dir DIR] --list\n"
            "       ostrevan [--game-dir DIR] [--language CODE] --launch PROFILE [--dry-run]\n"
+           "       ostrevan [--game-dir DIR] --add-profile [--shard NAME] [--patch-set NAME] [--account NAME]\n"
+           "                [--client PATH] [--address HOST,PORT]   (the password from standard input)\n"
+           "       ostrevan [--game-dir DIR] --remove-profile PROFILE\n"
            "\n"
            "Prepares the Ultima Online game client for a profile's shard and starts it.\n"
            "Without a command it opens the window.\n"
@@ -62,11 +96,17 @@ std::string UsageText()
            "  --launch PROFILE  run the launch of a profile without a window; PROFILE is its number\n"
            "                    as --list shows it or its shard name (letter case ignored)\n"
            "  --dry-run         with --launch: print what the launch would do and change nothing\n"
+           "  --add-profile     add a profile, as the Configuration window's New and OK do: a patch\n"
+           "                    set (default <OSI>) brings its shard name, which --shard replaces,\n"
+           "                    and fixes its server address; <OSI> needs --shard; the password\n"
+           "                    is the first line of standard input\n"
+           "  --remove-profile PROFILE  remove a profile (its number or shard name)\n"
            "  --version         print the version\n"
            "  --help            print this text\n"
            "\n"
            "Exit status of --launch: 0 when the launch ran to its end, 1 when it stopped early,\n"
-           "2 for a usage error.\n";
+           "2 for a usage error. --add-profile and --remove-profile: 0 when the profiles were\n"
+           "written, 1 when they were refused, 2 for a usage error.\n";
 }
 
 std::string VersionText() { return std::string("ostrevan ") + OSTV_VERSION + "\n"; }

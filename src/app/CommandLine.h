@@ -9,6 +9,14 @@
 
 namespace ostv {
 
+struct ProfileArguments {
+    std::optional<std::string> shard;
+    std::optional<std::string> patchSet;
+    std::optional<std::string> account;
+    std::optional<std::string> client;
+    std::optional<std::string> address;
+};
+
 struct CommandLine {
     std::optional<std::string> gameDir;
     std::optional<std::string> language;
@@ -18,8 +26,13 @@ struct CommandLine {
     bool chooseGameDir = false;  // the desktop menu's start: the remembered game directory
     bool version = false;
     bool help = false;
+    // --add-profile with its fields (UTF-8, as given; none: the dialog's default), and
+    // --remove-profile with a selector as for --launch.
+    bool addProfile = false;
+    ProfileArguments newProfile;
+    std::optional<std::string> removeProfile;
 
-    bool WantsWindow() const { return !list && !launch && !version && !help; }
+    bool WantsWindow() const { return !list && !launch && !version && !help && !addProfile && !removeProfile; }
 };
 
 // A usage error (an unknown option, a missing value) throws UsageError.

@@ -6,8 +6,10 @@
 #include "app/Application.h"
 #include "app/ConsoleOutput.h"
 #include "app/DryRunReport.h"
+#include "app/ProfileCommands.h"
 #include "langpack/LangPack.h"
 #include "platform/Error.h"
+#include "platform/StopSignals.h"
 #include "platform/Windows1252.h"
 
 #ifdef _WIN32
@@ -38,8 +40,15 @@ int List(const std::string& gameDir)
     return kExitDone;
 }
 
+// Whatever ends the launch, a console being closed may let the program end now.
+struct SignalsDone {
+    ~SignalsDone() { StopSignalsDone(); }
+};
+
 int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& texts)
 {
+    InstallStopSignals();
+    const SignalsDone signalsDone;
     ConsoleOutput out(stdout, stderr, isatty(fileno(stderr)) != 0);
     Application app(gameDir, texts, SystemServices());
     app.Box().SetView(&out);
@@ -77,6 +86,16 @@ int RunConsoleCommand(const CommandLine& cl, const std::string& gameDir, const s
     try {
         if (cl.list)
             return List(gameDir);
+        if (cl.removeProfile)
+            return RemoveProfile(gameDir, *cl.removeProfile, stdout, stderr);
+        if (cl.addProfile) {
+            const std::optional<std::string> password = ReadPasswordLine(stdin, stderr);
+            if (!password) {
+                std::fputs("ostrevan: the password is read from standard input, and there is none to read\n", stderr);
+                return kExitStopped;
+            }
+            return AddProfile(gameDir, cl.newProfile, *password, stdout, stderr);
+        }
         std::unique_ptr<LangPack> texts;
         try {
             texts = LangPack::Load(langPack);

@@ -19,9 +19,11 @@ void ConsoleOutput::Flush()
     ClearBar();
     if (!pending_)
         return;
-    std::fputs(Cp1252ToUtf8(*pending_).c_str(), lines_);
-    std::fputc('\n', lines_);
-    std::fflush(lines_);
+    if (!linesClosed_) {
+        std::fputs(Cp1252ToUtf8(*pending_).c_str(), lines_);
+        std::fputc('\n', lines_);
+        linesClosed_ = std::fflush(lines_) != 0;
+    }
     pending_.reset();
 }
 

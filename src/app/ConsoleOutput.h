@@ -2,7 +2,8 @@
 // The message box and gauge of a launch without a window: every line goes to standard
 // output in UTF-8 once it is final (a line the launch rewrites, such as a map part's, is
 // printed as it ends up), and while standard error is a terminal the gauge is a one-line
-// bar there.
+// bar there. Output that can no longer be written (a reader that went away) ends the
+// printing, never the launch.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ private:
     std::FILE* bar_;
     bool drawBar_;
     bool barShown_ = false;
+    bool linesClosed_ = false;
     std::optional<std::string> pending_;
 };
 

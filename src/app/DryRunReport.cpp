@@ -21,7 +21,8 @@ public:
     {
         std::string out;
         for (const FileStep& s : steps)
-            out += (out.empty() ? "" : ", ") + Rel(s.*member);
+            if (!(s.*member).empty())
+                out += (out.empty() ? "" : ", ") + Rel(s.*member);
         return out;
     }
 
@@ -41,16 +42,23 @@ std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Desc
     case GroupAction::Install:
         break;
     }
+    // A container names the file the client reads, and a conversion the file it writes.
+    const std::string into = g.format && g.format->IsContainer()
+                                 ? " into " + d.List(g.steps, &FileStep::output) + " (" + std::string(g.format->name) + ")"
+                                 : "";
     switch (g.install) {
     case InstallKind::Merge:
         return name + ": installed from " + d.List(g.steps, &FileStep::patch) + " applied to " +
-               d.List(g.steps, &FileStep::source) + tags;
+               d.List(g.steps, &FileStep::source) + into + tags;
     case InstallKind::CopyBaseFiles:
-        return name + ": copied from the base files " + d.List(g.steps, &FileStep::source) + tags;
+        return name + ": copied from the base files " + d.List(g.steps, &FileStep::source) + into + tags;
+    case InstallKind::ConvertBaseFiles:
+        return name + ": converted from the base files " + d.List(g.steps, &FileStep::source) + " into " +
+               d.List(g.steps, &FileStep::output) + tags;
     case InstallKind::Nothing:
         break;
     }
-    return name + ": the patch set has neither its patch files nor its base files; only the state is recorded" + tags;
+    return name + ": would fail, the state staying " + Quoted(g.currentTag) + ": " + MissingFilesText(group, g);
 }
 
 // One line per whole file of the set, or per file the set no longer lists.
@@ -100,11 +108,12 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
     else
         out.push_back("Update: none");
 
+    out.push_back("Client files: " + plan.layout.Describe());
     if (plan.backups.empty())
         out.push_back("Backup: nothing to save");
     for (const BackupStep& b : plan.backups) {
-        if (b.sizeRefused)
-            out.push_back("Backup: " + std::string(b.file->dataFile) + " would be refused: its size is not one of the accepted sizes");
+        if (b.Refused())
+            out.push_back("Backup: " + std::string(b.file->dataFile) + " would be refused: " + b.refusal);
         else
             out.push_back("Backup: " + d.Rel(b.data) + " would be saved as " + d.Rel(b.backup));
     }

@@ -1,6 +1,10 @@
 #include "launch/ClientConfig.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -18,13 +22,59 @@ bool Owned(const std::string& line, const std::vector<std::string_view>& prefixe
     });
 }
 
-void Pass(const std::string& path, const std::vector<std::string_view>& prefixes,
+// Why a file cannot be read, as far as the system tells.
+std::string UnreadableCause(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path located = Locate(path);
+    const fs::file_status status = fs::status(located, ec);
+    if (!fs::exists(status))
+        return "the file is not in the game directory";
+    if (fs::is_directory(status))
+        return "a folder of that name stands in its place";
+    errno = 0;
+    if (std::FILE* f = OpenFile(located, "rb")) {
+        std::fclose(f);
+        return "reading it failed";
+    }
+    if (errno == EACCES || errno == EPERM)
+        return "you have no permission to read it";
+    return errno ? std::strerror(errno) : "it cannot be opened";
+}
+
+// Why a file cannot be replaced: the causes a player can mend.
+std::string UnwritableCause(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path located = Locate(path);
+    const fs::space_info space = fs::space(located.parent_path(), ec);
+    if (!ec && space.available < 64 * 1024)
+        return "the disk is full";
+    if (IsWriteProtected(located))
+        return "the file is write-protected";
+    return "the system refused to write it";
+}
+
+// `what` tells the player what did not happen; the cause follows, and the technical
+// detail stays on a line of its own.
+void Pass(const std::string& path, const char* what, const std::vector<std::string_view>& prefixes,
           const std::vector<std::string>& appended)
 {
-    std::vector<std::string> lines = LoadConfigFile(path);
+    std::vector<std::string> lines;
+    try {
+        lines = LoadConfigFile(path);
+    } catch (const Error& e) {
+        throw Error(std::string(what) + ": " + UnreadableCause(path) + ".\n" + e.what());
+    }
     RemoveOwnedLines(lines, prefixes);
     lines.insert(lines.end(), appended.begin(), appended.end());
-    SaveConfigFile(path, lines);
+    try {
+        SaveConfigFile(path, lines);
+    } catch (const Error& e) {
+        throw Error(std::string(what) + ": " + UnwritableCause(path) + ".\n" + e.what());
+    }
 }
 
 }  // namespace
@@ -101,17 +151,20 @@ std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword)
 
 void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress)
 {
-    Pass(JoinPath(appDir, "login.cfg"), {"loginserver="}, LoginCfgLines(serverAddress));
+    Pass(JoinPath(appDir, "login.cfg"), "The server address could not be written to login.cfg", {"loginserver="},
+         LoginCfgLines(serverAddress));
 }
 
 void RewriteUoCfgAccount(const std::string& appDir, const std::string& account)
 {
-    Pass(JoinPath(appDir, "uo.cfg"), {"acctid="}, UoCfgAccountLines(account));
+    Pass(JoinPath(appDir, "uo.cfg"), "The account name could not be written to uo.cfg", {"acctid="},
+         UoCfgAccountLines(account));
 }
 
 void RewriteUoCfgPassword(const std::string& appDir, const std::string& storedPassword)
 {
-    Pass(JoinPath(appDir, "uo.cfg"), {"rememberacctpw=", "acctpassword="}, UoCfgPasswordLines(storedPassword));
+    Pass(JoinPath(appDir, "uo.cfg"), "The password could not be written to uo.cfg", {"rememberacctpw=", "acctpassword="},
+         UoCfgPasswordLines(storedPassword));
 }
 
 }  // namespace ostv

@@ -24,7 +24,8 @@ std::vector<std::string> LoginCfgLines(const std::string& serverAddress);
 std::vector<std::string> UoCfgAccountLines(const std::string& account);
 std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword);
 
-// The three passes, each on the file in the application directory.
+// The three passes, each on the file in the application directory. Their errors say what
+// did not happen and why, with the file error above on a second line.
 void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress);
 void RewriteUoCfgAccount(const std::string& appDir, const std::string& account);
 // `storedPassword` is written as stored (scrambled), never unscrambled.

@@ -15,6 +15,8 @@ const char* const kLaunchLockedText =
     "Another Ostrevan is preparing the game client in this directory. Please wait until it has "
     "finished, then try again.";
 
+Error LaunchStopped() { return Error("The launch was stopped before it had finished"); }
+
 namespace {
 
 // Cleared on every way out of a run, the unhandled errors included.
@@ -70,15 +72,25 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     }
     if (updateFailed)
         return LaunchResult::UpdateFailed;
+    // A group is never left half-made: a stop waits for the group under way.
+    const auto checkStop = [&] {
+        if (env_.stopRequested && env_.stopRequested())
+            throw LaunchStopped();
+    };
+    checkStop();
 
     PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
     RunBackupPhase(run, info.flags);
     ReportPatchHeading(run, info.versionText);
-    for (const FileGroup& group : kFileGroups)
+    for (const FileGroup& group : kFileGroups) {
+        checkStop();
         RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
+    }
+    checkStop();
     RunCustomFilesPhase(run, env_.sha256);
     if (run.errorFlag)
         return LaunchResult::GroupFailed;
+    checkStop();
 
     // The switches are read when they are needed, so a hand edit counts at the next press.
     const LaunchSwitches switches = ReadLaunchSwitches(settings);
@@ -92,6 +104,8 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         progress.Report("Patch_WritePasswordinUOcfg");
         RewriteUoCfgPassword(env_.appDir, profile.password);
     }
+    // The bar ends full: groups already in place leave it where their phase set it.
+    progress.gauge.SetRange(0, 100, 100);
     progress.Report("Patch_PatchingSuccessfull");
     if (switches.runClient) {
         progress.Report("Patch_StatingClient");
@@ -120,14 +134,18 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         info.shardName = plan.profile.shard;
     }
 
-    plan.backups = PlanBackup(dir, info.flags);
     PatchRun run{env_.appDir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
                  info.shardName};
+    plan.layout = run.layout;
+    plan.backups = PlanBackup(dir, run.layout, info.flags);
     for (const BackupStep& b : plan.backups)
-        run.errorFlag = run.errorFlag || b.sizeRefused;
+        run.errorFlag = run.errorFlag || b.Refused();
+    for (const FileGroup& group : kFileGroups) {
+        GroupPlan& g = plan.groups[static_cast<std::size_t>(group.id)];
+        g = PlanGroup(run, group, info.flags.*group.patchFlag);
+        run.errorFlag = run.errorFlag || g.Fails();  // as the run itself: later groups are restored
+    }
     plan.groupFails = run.errorFlag;
-    for (const FileGroup& group : kFileGroups)
-        plan.groups[static_cast<std::size_t>(group.id)] = PlanGroup(run, group, info.flags.*group.patchFlag);
     plan.customFiles = PlanCustomFiles(run, env_.sha256);
     plan.groupFails = plan.groupFails || plan.customFiles.Refused();
 

@@ -9,6 +9,7 @@
 
 #include "launch/LaunchPlan.h"
 #include "patch/CustomFiles.h"
+#include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
 
@@ -24,9 +25,15 @@ struct LaunchEnvironment {
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.
     std::function<void(const std::string&)> shellOpen;
+    // Whether the player asked the run to stop: it then ends with LaunchStopped() after the
+    // update and between the file groups, before the client configuration.
+    std::function<bool()> stopRequested = {};
     // Checks and tags a patch set's whole files; none: a set with [Files] is refused.
     FileSha256 sha256 = {};
 };
+
+// The error that ends a run stopped on request.
+Error LaunchStopped();
 
 enum class LaunchResult {
     Finished,        // ran to its end: client started, not found, or not to be started

@@ -17,10 +17,11 @@ struct LaunchPlan {
     bool osi = false;
     bool update = false;             // the update would run first; the plan is of the files as they are
     std::string updateAddress;
+    ClientLayout layout;             // which files the client reads
     std::vector<BackupStep> backups;
-    std::array<GroupPlan, 4> groups; // by GroupId
+    std::array<GroupPlan, kGroupCount> groups; // by GroupId
     CustomFilesPlan customFiles;     // the patch set's whole files
-    bool groupFails = false;         // a backup or a whole file would be refused: the run would stop
+    bool groupFails = false;         // a backup refused, a group failing or a whole file refused: the run would stop
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;

@@ -6,6 +6,8 @@
 #include "mkpatch/FormatChecks.h"
 #include "mkpatch/Groups.h"
 #include "mkpatch/WholeFiles.h"
+#include "patch/UopContainer.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "settings/IniFile.h"
@@ -49,8 +51,31 @@ std::optional<NamedFile> Present(const std::string& dir, const std::string& name
     return NamedFile{path, PathBytes(Locate(path).filename())};
 }
 
-void CheckFormat(const Group& group, const GroupFiles& files, CheckReport& report)
+// A base file that is itself a UOP container (a set made from a current install): a launch
+// copies it or writes the MUL files from it, so it counts for the whole group.
+bool IsContainerBase(const Group& group, const GroupFiles& files)
 {
+    const std::optional<NamedFile>& data = files.bases[group.fileCount - 1];
+    return data && group.row->uopFormat && uop::IsContainer(data->path);
+}
+
+void CheckContainerBase(const NamedFile& base, CheckReport& report)
+{
+    try {
+        uop::FileSource source(base.path);
+        uop::ReadTable(source);
+    } catch (const Error& e) {
+        report.Error(base.name, std::string("a launch refuses it as a damaged UOP container: ") + e.what());
+    }
+}
+
+void CheckFormat(const Group& group, GroupFiles files, CheckReport& report)
+{
+    if (IsContainerBase(group, files)) {
+        CheckContainerBase(*files.bases[group.fileCount - 1], report);
+        // The MUL checks see no base file where the container is.
+        files.bases[group.fileCount - 1].reset();
+    }
     const bool merged = GroupFiles::All(files.patches);
     switch (group.format) {
     case Format::Indexed:
@@ -112,11 +137,11 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
                                   std::string(group.Name()) + " group as installed");
     if (!anyFile) {
         report.Error(iniName, flagKey + " is on, but the set has no " + std::string(group.Name()) +
-                                  " files: a launch changes nothing and records the tag");
+                                  " files: a launch stops with an error and records no tag");
         return;
     }
     const bool allPatches = GroupFiles::All(files.patches);
-    const bool allBases = GroupFiles::All(files.bases);
+    const bool allBases = GroupFiles::All(files.bases) || IsContainerBase(group, files);
     if (!allPatches && GroupFiles::Any(files.patches)) {
         std::string missing;
         for (std::size_t i = 0; i < group.fileCount; ++i)

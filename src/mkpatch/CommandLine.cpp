@@ -1,5 +1,6 @@
 #include "mkpatch/CommandLine.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -7,8 +8,10 @@
 #include "mkpatch/Check.h"
 #include "mkpatch/Create.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #ifdef OSTV_HAVE_PUBLISH
 #include "mkpatch/Publish.h"
+#include "mkpatch/SigningKey.h"
 #endif
 
 namespace ostv::mkpatch {
@@ -21,6 +24,8 @@ constexpr const char* kUsage =
     "       ostv-mkpatch check DIR NAME\n"
 #ifdef OSTV_HAVE_PUBLISH
     "       ostv-mkpatch publish --set DIR NAME --out DIR --base-url URL [--base]\n"
+    "                            [--sign KEYFILE [--new-key]]\n"
+    "       ostv-mkpatch keygen --out DIR\n"
 #endif
     "       ostv-mkpatch --help\n";
 
@@ -39,6 +44,11 @@ constexpr const char* kHelp =
     "publish  packs the set for the auto-update: the archives and NAME.inf, the update\n"
     "         information file, into --out, to be served under --base-url. --base (and\n"
     "         the first publish) makes a new base archive with the whole set.\n"
+    "         --sign signs NAME.inf with the private key of keygen (NAME.inf.sig); once\n"
+    "         a set is published signed, every later publish must be signed with that key\n"
+    "         (--new-key: with another one, which players who pinned the old refuse).\n"
+    "keygen   makes an Ed25519 signing key: DIR/ostv-signing.key (private, readable by\n"
+    "         you alone) and DIR/ostv-signing.pub; it never replaces a key.\n"
 #endif
     ;
 
@@ -76,6 +86,21 @@ std::optional<Parsed> Parse(const std::vector<std::string>& args, const std::set
     }
     return p;
 }
+
+#ifdef OSTV_HAVE_PUBLISH
+// The players' update fetches only http and https, from a named host.
+bool IsWebUrl(const std::string& url)
+{
+    std::size_t start = 0;
+    for (const char* scheme : {"http://", "https://"})
+        if (url.size() > std::string_view(scheme).size() &&
+            EqualsNoCase(url.substr(0, std::string_view(scheme).size()), scheme))
+            start = std::string_view(scheme).size();
+    if (start == 0 || url[start] == '/' || url[start] == ':')
+        return false;
+    return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+#endif
 
 int Usage(std::ostream& err, const std::string& fault)
 {
@@ -122,7 +147,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 int Publish(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string fault;
-    const auto p = Parse(args, {"--set", "--out", "--base-url"}, {"--base"}, fault);
+    const auto p = Parse(args, {"--set", "--out", "--base-url", "--sign"}, {"--base", "--new-key"}, fault);
     if (!p)
         return Usage(err, fault);
     for (const char* required : {"--set", "--out", "--base-url"})
@@ -130,9 +155,30 @@ int Publish(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return Usage(err, std::string(required) + " is missing");
     if (p->positional.size() != 1)
         return Usage(err, "--set takes a directory and a set name");
+    if (!IsWebUrl(p->values.at("--base-url")))
+        return Usage(err, "--base-url must be an http:// or https:// address, such as https://myshard.example/patches");
+    if (p->switches.count("--new-key") && !p->values.count("--sign"))
+        return Usage(err, "--new-key goes with --sign");
+    const auto sign = p->values.find("--sign");
     const PublishOptions options{p->values.at("--set"), p->positional[0], p->values.at("--out"),
-                                 p->values.at("--base-url"), p->switches.count("--base") != 0};
+                                 p->values.at("--base-url"), p->switches.count("--base") != 0,
+                                 sign == p->values.end() ? std::string() : sign->second,
+                                 p->switches.count("--new-key") != 0};
     return PublishPatchSet(options, out) ? 0 : 1;
+}
+
+int Keygen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string fault;
+    const auto p = Parse(args, {"--out"}, {}, fault);
+    if (!p)
+        return Usage(err, fault);
+    if (!p->values.count("--out"))
+        return Usage(err, "--out is missing");
+    if (!p->positional.empty())
+        return Usage(err, "unexpected argument " + p->positional.front());
+    GenerateKeyFiles(p->values.at("--out"), out);
+    return 0;
 }
 #endif
 
@@ -155,6 +201,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 #ifdef OSTV_HAVE_PUBLISH
         if (command == "publish")
             return Publish(args, out, err);
+        if (command == "keygen")
+            return Keygen(args, out, err);
 #endif
     } catch (const std::exception& e) {
         err << "ostv-mkpatch: " << e.what() << "\n";

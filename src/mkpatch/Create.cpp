@@ -1,6 +1,6 @@
 #include "mkpatch/Create.h"
 
-#include <charconv>
+#include <filesystem>
 
 #include "mkpatch/Diff.h"
 #include "mkpatch/SetWriter.h"
@@ -8,7 +8,9 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
+#include "settings/InputRules.h"
 
 namespace ostv::mkpatch {
 
@@ -37,6 +39,17 @@ DiffResult DiffGroup(const Group& group, const GroupPaths& original, const Group
     return {};
 }
 
+// `--out` names where the set goes: a directory that is not there yet is made, with its parents.
+void MakeOutputDirectory(const std::string& dir)
+{
+    if (DirectoryExists(dir))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dir), ec);
+    if (ec || !DirectoryExists(dir))
+        throw Error("Cannot create the directory " + dir + (ec ? ": " + ec.message() : std::string()));
+}
+
 }  // namespace
 
 std::string PatchSetNameFault(const std::string& name)
@@ -55,15 +68,8 @@ std::string PatchSetNameFault(const std::string& name)
 
 std::string AddressFault(const std::string& ip)
 {
-    const std::size_t comma = ip.rfind(',');
-    if (comma == std::string::npos || comma == 0)
-        return "the address is not HOST,PORT";
-    unsigned port = 0;
-    const char* first = ip.data() + comma + 1;
-    const char* last = ip.data() + ip.size();
-    const auto [end, ec] = std::from_chars(first, last, port);
-    if (first == last || ec != std::errc() || end != last || port == 0 || port > 65535)
-        return "the port of " + ip + " is not a number from 1 to 65535";
+    if (const std::string fault = ServerAddressFault(ip); !fault.empty())
+        return "the address is not HOST,PORT: " + fault;
     return ValueFault("the address", ip);
 }
 
@@ -77,26 +83,43 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
     for (const auto& [what, value] : {std::pair{"--shard", &o.shardName}, std::pair{"--version", &o.version}})
         if (const std::string fault = ValueFault(what, *value); !fault.empty())
             throw Error("Cannot use " + std::string(what) + ": " + fault);
-    for (const std::string* dir : {&o.originalDir, &o.modifiedDir, &o.outDir})
+    for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
         if (!DirectoryExists(*dir))
             throw Error("No such directory: " + *dir);
+    // Either side may be a current install, whose map and multis lie in UOP containers.
+    const ClientLayout originalLayout = DetectClientLayout(GameDirectory(o.originalDir));
+    const ClientLayout modifiedLayout = DetectClientLayout(GameDirectory(o.modifiedDir));
+    auto paths = [](const std::string& dir, const Group& group, const DataFormat& format) {
+        GroupPaths out;
+        if (format.IsContainer())
+            out.push_back(JoinPath(dir, format.data->dataFile));
+        else
+            for (const GroupFile& f : group)
+                out.push_back(JoinPath(dir, f.dataFile));
+        return out;
+    };
     // Every file first, so that a missing one stops the run before any work is done.
     for (const Group& group : Groups())
-        for (const GroupFile& f : group)
-            for (const std::string* dir : {&o.originalDir, &o.modifiedDir})
-                if (!FileExists(JoinPath(*dir, f.dataFile)))
-                    throw CannotOpen(JoinPath(*dir, f.dataFile));
+        for (const auto& [dir, layout] : {std::pair{&o.originalDir, &originalLayout}, std::pair{&o.modifiedDir, &modifiedLayout}})
+            for (const std::string& path : paths(*dir, group, layout->Of(group.row->id)))
+                if (!FileExists(path))
+                    throw CannotOpen(path);
+    MakeOutputDirectory(o.outDir);
 
     SetWriter writer(o.outDir, o.name);
     bool changed = false;
     for (std::size_t i = 0; i < Groups().size(); ++i) {
         const Group& group = Groups()[i];
-        GroupPaths original, modified;
-        for (const GroupFile& f : group) {
-            original.push_back(JoinPath(o.originalDir, f.dataFile));
-            modified.push_back(JoinPath(o.modifiedDir, f.dataFile));
-        }
-        const DiffResult r = DiffGroup(group, original, modified, writer.Group(i));
+        const DataFormat& originalFormat = originalLayout.Of(group.row->id);
+        const DataFormat& modifiedFormat = modifiedLayout.Of(group.row->id);
+        const GroupPaths original = paths(o.originalDir, group, originalFormat);
+        const GroupPaths modified = paths(o.modifiedDir, group, modifiedFormat);
+        GroupOutput& out = writer.Group(i);
+        const DiffResult r =
+            originalFormat.IsContainer() || modifiedFormat.IsContainer()
+                ? DiffWithContainers(group, originalFormat, modifiedFormat, original, modified, out,
+                                     [&](const GroupPaths& from, const GroupPaths& to) { return DiffGroup(group, from, to, out); })
+                : DiffGroup(group, original, modified, out);
         log << group.Name() << ": " << r.summary << "\n";
         for (const std::string& note : r.notes)
             log << group.Name() << ": note: " << note << "\n";

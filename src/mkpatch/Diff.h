@@ -5,6 +5,7 @@
 // a damaged one ostv::Error naming the file and the fault; what was written to the group's
 // output then stays uncommitted.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ DiffResult ShipBase(const Group& group, const GroupPaths& modified, GroupOutput&
 
 // Every byte of a file into an output file.
 void CopyInto(const std::string& from, OutputFile& out);
+
+// A group that the original or the modified client keeps in a UOP container (`original` and
+// `modified` then hold the container's path for that side): the containers are read in the
+// MUL form and handed to `diffMul`; the modified container ships whole where the patch files
+// cannot carry what changed.
+DiffResult DiffWithContainers(const Group& group, const DataFormat& originalFormat, const DataFormat& modifiedFormat,
+                              const GroupPaths& original, const GroupPaths& modified, GroupOutput& out,
+                              const std::function<DiffResult(const GroupPaths&, const GroupPaths&)>& diffMul);
 
 // Whether two files hold the same bytes.
 bool SameBytes(const std::string& a, const std::string& b);

@@ -28,6 +28,6 @@ struct Group {
 };
 
 // Statics, map, multi, verdata.
-const std::array<Group, 4>& Groups();
+const std::array<Group, kGroupCount>& Groups();
 
 }  // namespace ostv::mkpatch

@@ -8,18 +8,21 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "mkpatch/Check.h"
 #include "mkpatch/Groups.h"
 #include "mkpatch/WholeFiles.h"
+#include "mkpatch/SigningKey.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "settings/IniFile.h"
 #include "update/Digest.h"
+#include "update/ZipExtractor.h"
 
 namespace ostv::mkpatch {
 
@@ -171,6 +174,15 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
     for (const std::string& wholeFile : WholeFileSources(IniFile(iniPath), o.setDir))
         dataFiles.push_back({JoinPath(o.setDir, wholeFile), wholeFile});
 
+    std::uint64_t unpacked = FileSize(iniPath).value_or(0);
+    for (const SetFile& f : dataFiles)
+        unpacked += FileSize(f.path).value_or(0);
+    if (unpacked > ZipExtractor::kDefaultSizeLimit) {
+        log << "Not published: the set's files come to " << unpacked << " bytes, and a player's update unpacks at "
+            << "most " << ZipExtractor::kDefaultSizeLimit << " bytes (4 GiB) from an archive.\n";
+        return false;
+    }
+
     // What was published before, from the information file it left.
     const std::string infoName = o.name + ".inf";
     const std::string infoPath = JoinPath(o.outDir, infoName);
@@ -179,6 +191,22 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
     const auto previousBase = static_cast<std::uint32_t>(previous.ReadInteger(kSection, "BaseVersion", 0));
     const std::string previousBaseArchive = FileOfUrl(previous.ReadString(kSection, "BaseDataFile", ""));
     const std::string previousArchive = FileOfUrl(previous.ReadString(kSection, "Datafile", ""));
+    const std::string previousKey = ToLowerAscii(previous.ReadString(kSection, "PublicKey", ""));
+    std::optional<SigningKey> key;
+    if (!o.signingKey.empty())
+        key = SigningKey::Read(o.signingKey);
+    if (!previousKey.empty() && !key) {
+        log << "Not published: " << infoName << " was published signed (PublicKey=" << previousKey << "); players "
+            << "who pinned that key would refuse an unsigned information file. Publish with --sign KEYFILE.\n";
+        return false;
+    }
+    if (!previousKey.empty() && key->PublicKeyHex() != previousKey && !o.newKey) {
+        log << "Not published: " << o.signingKey << " is not the key " << infoName << " was signed with (PublicKey="
+            << previousKey << "); players who pinned that key would stop with an error until they remove [AutoUpdate] "
+            << o.name << "PublicKey from ostv.ini by hand. Sign with the earlier key, or give --new-key to change "
+            << "it.\n";
+        return false;
+    }
     const bool haveBase = previousBase != 0 && !previousBaseArchive.empty() &&
                           FileExists(JoinPath(o.outDir, previousBaseArchive));
     const bool makeBase = o.base || !haveBase;
@@ -241,10 +269,31 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
     line("BaseDataFileSize", std::to_string(*FileSize(basePath)));
     line("DatafileSHA256", Sha256HexOfFile(archivePath));
     line("DatafileSize", std::to_string(*FileSize(archivePath)));
+    if (key)
+        line("PublicKey", key->PublicKeyHex());
+    // What a player's copy of each file must hash to: the set file as packed, before a
+    // launch writes its version keys into it.
+    info += "[SetFiles]\r\n";
+    line(setFile.name, Sha256HexOfFile(packed.Path()));
+    for (const SetFile& f : dataFiles)
+        line(f.name, Sha256HexOfFile(f.path));
+
+    // The signature and the information file are put in place one right after the other.
+    const std::string sigPath = infoPath + ".sig";
     AtomicFile out(infoPath);
     out.Write(info);
+    if (key) {
+        AtomicFile sig(sigPath);
+        sig.Write(HexOf(key->Sign(info)) + "\n");
+        sig.Commit();
+    } else if (FileExists(sigPath) && !RemoveFile(sigPath)) {
+        throw Error("Cannot remove " + sigPath + ", the signature of an earlier publish");
+    }
     out.Commit();
-    log << "Information file " << infoName << ": copy " << o.outDir << " to " << o.baseUrl << "\n";
+    if (key)
+        log << "Signed: " << infoName << ".sig, PublicKey " << key->PublicKeyHex() << "\n";
+    log << "Information file " << infoName << ": copy " << o.outDir << " to " << o.baseUrl
+        << (key ? ", the .inf and its .sig together (rsync --delay-updates)" : "") << "\n";
     log << "Players' " << setFile.name << " needs [AutoUpdate] AutoUpdate=1 and Info=" << infoUrl << "\n";
     return true;
 }

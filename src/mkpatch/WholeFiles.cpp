@@ -13,15 +13,6 @@ namespace ostv::mkpatch {
 
 namespace {
 
-bool IsGroupFile(const std::string& name)
-{
-    for (const Group& g : Groups())
-        for (const GroupFile& f : g)
-            if (EqualsNoCase(name, f.dataFile))
-                return true;
-    return false;
-}
-
 // Plain files by their lower-case name; a name that two files share in other cases is noted.
 std::map<std::string, std::string> FilesOf(const std::string& dir, std::vector<std::string>& notes)
 {
@@ -45,7 +36,7 @@ WholeFileScan ScanWholeFiles(const std::string& originalDir, const std::string& 
     const auto original = FilesOf(originalDir, scan.notes);
     const auto modified = FilesOf(modifiedDir, scan.notes);
     for (const auto& [key, name] : modified) {
-        if (IsGroupFile(name))
+        if (GroupOwning(name))
             continue;
         const auto before = original.find(key);
         const bool added = before == original.end();
@@ -70,7 +61,7 @@ WholeFileScan ScanWholeFiles(const std::string& originalDir, const std::string& 
         scan.changes.push_back({name, added});
     }
     for (const auto& [key, name] : original)
-        if (!modified.count(key) && !IsGroupFile(name) && GameFileNameFault(name).empty())
+        if (!modified.count(key) && !GroupOwning(name) && GameFileNameFault(name).empty())
             scan.notes.push_back(name +
                                  " is in the original only: a patch set cannot remove a file, so players keep theirs");
     return scan;

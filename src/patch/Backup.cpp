@@ -5,10 +5,10 @@ namespace ostv {
 
 void RunBackupPhase(PatchRun& run, const PatchFlags& flags)
 {
-    for (const BackupStep& step : PlanBackup(run.Dir(), flags)) {
-        if (step.sizeRefused) {
+    for (const BackupStep& step : PlanBackup(run.Dir(), run.layout, flags)) {
+        if (step.Refused()) {
             run.errorFlag = true;
-            run.progress.Report(step.file->backupSizeError);
+            run.progress.box.Add(RefusalLine(run.progress, step));
             continue;
         }
         CopyStep(run, step.file->backupMessage, step.data, step.backup, step.file->backupCopyError, true);

@@ -18,11 +18,6 @@ constexpr std::string_view kNoOriginalPrefix = "NoOriginal.";
 constexpr std::string_view kShaSuffix = ".SHA256";
 constexpr std::string_view kSizeSuffix = ".Size";
 
-// The groups' containers on current installs, and the file whose presence makes the map and
-// multi groups patch those containers instead of the MUL files: a set that replaced, added
-// or removed it would change which files the groups' saved originals and tags belong to.
-constexpr const char* kGroupContainers[] = {"map0LegacyMUL.uop", "MultiCollection.uop", "MainMisc.uop"};
-
 bool EndsWithNoCase(std::string_view s, std::string_view suffix)
 {
     return s.size() > suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
@@ -136,6 +131,17 @@ SetFileCheck CheckSetFile(const CustomFile& f, const std::string& source, const 
 
 }  // namespace
 
+const FileGroup* GroupOwning(std::string_view name)
+{
+    // Every form a group's files take, its containers on current installs included.
+    for (const FileGroup& g : kFileGroups)
+        for (const DataFormat* format : {g.mulFormat, g.uopFormat})
+            for (const GroupFile* f : format ? format->ClientFiles() : std::vector<const GroupFile*>{})
+                if (EqualsNoCase(name, f->dataFile))
+                    return &g;
+    return nullptr;
+}
+
 std::string GameFileNameFault(const std::string& name)
 {
     if (std::string fault = PlainNameFault(name); !fault.empty())
@@ -146,14 +152,12 @@ std::string GameFileNameFault(const std::string& name)
         return "it is Ostrevan's lock file";
     if (EqualsNoCase(name, "Patches"))
         return "it is Ostrevan's folder of patch sets";
-    for (const FileGroup& g : kFileGroups)
-        for (const GroupFile* f : {&g.data, g.index})
-            if (f && EqualsNoCase(name, f->dataFile))
-                return "it belongs to the " + std::string(g.name) +
-                       " group, which patches it through the set's group files";
-    for (const char* container : kGroupContainers)
-        if (EqualsNoCase(name, container))
-            return "it decides or holds what the map and multi groups patch on current installs";
+    if (const FileGroup* g = GroupOwning(name))
+        return "it belongs to the " + std::string(g->name) + " group, which patches it through the set's group files";
+    // Its presence decides which files the map and multi groups patch: a set that added or
+    // removed it would move their saved originals and tags to other files.
+    if (EqualsNoCase(name, kUopMark))
+        return "it decides whether the map and multi groups patch the UOP containers";
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "patch/FileGroups.h"
 #include "patch/PatchState.h"
 #include "settings/IniFile.h"
 
@@ -40,6 +41,10 @@ struct CustomFileList {
 
 // A missing section is an empty list.
 CustomFileList ReadCustomFiles(const IniFile& patchSet);
+
+// The group whose files, in any of their forms, include the game file `name`; none when no
+// group has it.
+const FileGroup* GroupOwning(std::string_view name);
 
 // Why a name cannot stand on the left of a [Files] line (empty when it can): no plain file
 // name of the game directory, a device name, Ostrevan's own files, or a file of the four

@@ -1,11 +1,17 @@
 #include "patch/FileGroups.h"
 
+#include "patch/FormatFunctions.h"
+#include "platform/Files.h"
+#include "settings/GameDirectory.h"
+
 namespace ostv {
 
 namespace {
 
 constexpr std::uint64_t kStaticsSizes[] = {21971754, 19171873};
 constexpr std::uint64_t kMultiSizes[] = {341208};
+
+using M = Message;
 
 // clang-format off
 constexpr GroupFile kStaticsData{
@@ -39,28 +45,112 @@ constexpr GroupFile kVerdataData{
     "Backup_Message006", "Backup_Message006_Error001", {}, {},
     "Verdata_CopyFile", "Verdata_CopyFileError", "Verdata_CopyBaseFile", "Verdata_CopyBaseFileError",
     "Repair_Message006", "Repair_Message006_Error003", "Repair_Message006_Error001", "Repair_Message006_Error002"};
+
+// The containers: the same patch set files; the language pack has no items for them, so their
+// lines are the program's own. A CD without them is no fault: they are not looked for then.
+constexpr GroupFile kMapContainer{
+    "map0LegacyMUL.uop", "map0LegacyMUL.uop", "_map0.org", "_map0.pch",
+    M::Own("Saving map0LegacyMUL.uop"), M::Own("Could not save map0LegacyMUL.uop"), {},
+    M::Own("map0LegacyMUL.uop is damaged and was not saved"),
+    M::Own("Restoring map0LegacyMUL.uop"), M::Own("Could not restore map0LegacyMUL.uop"),
+    M::Own("Copying the patch set's map into map0LegacyMUL.uop"),
+    M::Own("Could not copy the patch set's map into map0LegacyMUL.uop"),
+    M::Own("Copying map0LegacyMUL.uop"), {}, M::Own("Could not copy map0LegacyMUL.uop"),
+    M::Own("Could not make the copy of map0LegacyMUL.uop writable")};
+constexpr GroupFile kMultiContainer{
+    "MultiCollection.uop", "MultiCollection.uop", "_Multi.org", "_Multi.pch",
+    M::Own("Saving MultiCollection.uop"), M::Own("Could not save MultiCollection.uop"), {},
+    M::Own("MultiCollection.uop is damaged and was not saved"),
+    M::Own("Restoring MultiCollection.uop"), M::Own("Could not restore MultiCollection.uop"),
+    M::Own("Copying the patch set's multis into MultiCollection.uop"),
+    M::Own("Could not copy the patch set's multis into MultiCollection.uop"),
+    M::Own("Copying MultiCollection.uop"), {}, M::Own("Could not copy MultiCollection.uop"),
+    M::Own("Could not make the copy of MultiCollection.uop writable")};
+
+//                                kind                  name                   data              index          index is a client file
+constexpr DataFormat kStaticsMul{FormatKind::MulPair,  "MUL pair",            &kStaticsData,    &kStaticsIndex, true,
+                                 {}, MulBackupFault, MergeStatics, nullptr, nullptr};
+constexpr DataFormat kMapMul{    FormatKind::Mul,      "MUL file",            &kMapData,        nullptr,        false,
+                                 {}, MulBackupFault, MergeMulMap, WriteMulMapFromContainer, nullptr};
+constexpr DataFormat kMapUop{    FormatKind::UopMap,   "UOP map container",   &kMapContainer,   nullptr,        false,
+                                 M::Own("Patching map0LegacyMUL.uop"), ContainerBackupFault, MergeMapContainer,
+                                 WriteMapContainerBase, ReadMapContainerAsMul};
+constexpr DataFormat kMultiMul{  FormatKind::MulPair,  "MUL pair",            &kMultiData,      &kMultiIndex,   true,
+                                 {}, MulBackupFault, MergeMulMulti, WriteMulMultiFromContainer, nullptr};
+constexpr DataFormat kMultiUop{  FormatKind::UopMulti, "UOP multi container", &kMultiContainer, &kMultiIndex,   false,
+                                 M::Own("Patching MultiCollection.uop"), ContainerBackupFault, MergeMultiContainer,
+                                 WriteMultiContainerBase, ReadMultiContainerAsMul};
+constexpr DataFormat kVerdataMul{FormatKind::Mul,      "MUL file",            &kVerdataData,    nullptr,        false,
+                                 {}, MulBackupFault, MergeMulVerdata, nullptr, nullptr};
 // clang-format on
 
 }  // namespace
 
+std::vector<const GroupFile*> DataFormat::ClientFiles() const
+{
+    if (index && indexIsClientFile)
+        return {data, index};
+    return {data};
+}
+
+std::vector<const GroupFile*> DataFormat::SetFiles() const
+{
+    if (index)
+        return {data, index};
+    return {data};
+}
+
 //                                   restore  base copy  base copy
-//                                   sets flag sets flag index first
-const std::array<FileGroup, 4> kFileGroups{{
+//                                   sets flag sets flag index first  MUL install  UOP install  container optional
+const std::array<FileGroup, kGroupCount> kFileGroups{{
     {GroupId::Statics, "statics", "PSStatic", &PatchFlags::statics, "PatchStatics", "Statics_Checking",
-     "Statics_Alreadyinstalled", kStaticsData, &kStaticsIndex, true, false, true},
+     "Statics_Alreadyinstalled", kStaticsData, &kStaticsIndex, true, false, true, &kStaticsMul, nullptr, false},
     {GroupId::Map, "map", "PSMap", &PatchFlags::map, "PatchMap", "Map_Checking", "Map_Alreadyinstalled", kMapData,
-     nullptr, false, false, false},
+     nullptr, false, false, false, &kMapMul, &kMapUop, false},
     {GroupId::Multi, "multi", "PSMulti", &PatchFlags::multi, "PatchMulti", "Multi_Checking", "Multi_Alreadyinstalled",
-     kMultiData, &kMultiIndex, true, true, false},
+     kMultiData, &kMultiIndex, true, true, false, &kMultiMul, &kMultiUop, true},
     {GroupId::Verdata, "verdata", "PSVerdata", &PatchFlags::verdata, "PatchVerdata", "Verdata_Checking",
-     "Verdata_Alreadyinstalled", kVerdataData, nullptr, true, true, false},
+     "Verdata_Alreadyinstalled", kVerdataData, nullptr, true, true, false, &kVerdataMul, nullptr, false},
 }};
 
 const FileGroup& Group(GroupId id) { return kFileGroups[static_cast<std::size_t>(id)]; }
 
-std::array<const GroupFile*, 6> RepairOrder()
+std::vector<const GroupFile*> RepairOrder()
 {
-    return {&kStaticsIndex, &kStaticsData, &kMapData, &kMultiIndex, &kMultiData, &kVerdataData};
+    return {&kStaticsIndex, &kStaticsData, &kMapData, &kMultiIndex, &kMultiData, &kVerdataData,
+            &kMapContainer, &kMultiContainer};
+}
+
+ClientLayout MulLayout()
+{
+    ClientLayout layout;
+    for (const FileGroup& g : kFileGroups)
+        layout.formats[static_cast<std::size_t>(g.id)] = g.mulFormat;
+    return layout;
+}
+
+ClientLayout DetectClientLayout(const GameDirectory& dir)
+{
+    ClientLayout layout = MulLayout();
+    layout.uop = FileExists(dir.File(kUopMark));
+    if (!layout.uop)
+        return layout;
+    for (const FileGroup& g : kFileGroups)
+        if (g.uopFormat && (!g.containerOptional || FileExists(dir.File(g.uopFormat->data->dataFile))))
+            layout.formats[static_cast<std::size_t>(g.id)] = g.uopFormat;
+    return layout;
+}
+
+std::string ClientLayout::Describe() const
+{
+    if (!uop)
+        return "MUL install";
+    std::string out = "UOP install (" + std::string(kUopMark) + ")";
+    std::string containers;
+    for (const FileGroup& g : kFileGroups)
+        if (Of(g.id).IsContainer())
+            containers += (containers.empty() ? "" : ", ") + std::string(Of(g.id).data->dataFile);
+    return out + (containers.empty() ? "" : ": " + containers);
 }
 
 }  // namespace ostv

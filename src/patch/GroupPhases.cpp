@@ -1,8 +1,11 @@
-// The four group phases: the patch-state decision with each group's own merge.
+// The four group phases: the patch-state decision with the merge of the group's format, and
+// the merges of the MUL formats on a group's plan.
+#include "patch/FormatFunctions.h"
 #include "patch/IndexedPatcher.h"
 #include "patch/MapPatcher.h"
 #include "patch/PatchEngine.h"
 #include "patch/VerdataPatcher.h"
+#include "platform/Files.h"
 
 namespace ostv {
 
@@ -18,24 +21,43 @@ IndexedFiles IndexedFilesOf(const GroupPlan& plan)
 
 }  // namespace
 
+std::string MulBackupFault(const GroupFile& file, const std::string& path)
+{
+    if (file.acceptedSizes.empty())
+        return {};
+    const auto size = FileSize(path);
+    for (std::uint64_t s : file.acceptedSizes)
+        if (size && *size == s)
+            return {};
+    return size ? "its size, " + std::to_string(*size) + " bytes, is not one of the accepted sizes" : "it is missing";
+}
+
+void MergeStatics(const GroupPlan& plan, const Progress& progress, const std::function<void()>& beforeReplacing)
+{
+    MergeIndexed(kStaticsFormat, IndexedFilesOf(plan), progress, beforeReplacing);
+}
+
+void MergeMulMap(const GroupPlan& plan, const Progress& progress, const std::function<void()>& beforeReplacing)
+{
+    const FileStep& s = plan.steps.at(0);
+    PatchMap(kMapGeometry, s.source, s.patch, s.output, progress, beforeReplacing);
+}
+
+void MergeMulMulti(const GroupPlan& plan, const Progress& progress, const std::function<void()>& beforeReplacing)
+{
+    MergeIndexed(kMultiFormat, IndexedFilesOf(plan), progress, beforeReplacing);
+}
+
+void MergeMulVerdata(const GroupPlan& plan, const Progress& progress, const std::function<void()>& beforeReplacing)
+{
+    const FileStep& s = plan.steps.at(0);
+    MergeVerdata(s.source, s.patch, s.output, progress, beforeReplacing);
+}
+
 void RunGroupPhase(PatchRun& run, GroupId id, bool patchFlag)
 {
     RunPatchState(run, Group(id), patchFlag, [&](const GroupPlan& plan, const std::function<void()>& beforeReplacing) {
-        const FileStep& first = plan.steps.at(0);
-        switch (id) {
-        case GroupId::Statics:
-            MergeIndexed(kStaticsFormat, IndexedFilesOf(plan), run.progress, beforeReplacing);
-            break;
-        case GroupId::Map:
-            PatchMap(kMapGeometry, first.source, first.patch, first.output, run.progress, beforeReplacing);
-            break;
-        case GroupId::Multi:
-            MergeIndexed(kMultiFormat, IndexedFilesOf(plan), run.progress, beforeReplacing);
-            break;
-        case GroupId::Verdata:
-            MergeVerdata(first.source, first.patch, first.output, run.progress, beforeReplacing);
-            break;
-        }
+        plan.format->merge(plan, run.progress, beforeReplacing);
     });
 }
 

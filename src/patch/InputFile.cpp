@@ -41,4 +41,20 @@ void InputFile::ReadExactly(void* data, std::size_t size)
     position_ += size;
 }
 
+void InputFile::Seek(std::uint64_t position)
+{
+    if (position == position_)
+        return;
+    if (position > size_)
+        throw DamagedFile(formed_, "the file ends too early");
+#ifdef _WIN32
+    const bool ok = ::_fseeki64(file_, static_cast<__int64>(position), SEEK_SET) == 0;
+#else
+    const bool ok = ::fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+    if (!ok)
+        throw DamagedFile(formed_, "it cannot be read");
+    position_ = position;
+}
+
 }  // namespace ostv

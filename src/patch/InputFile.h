@@ -1,5 +1,5 @@
 #pragma once
-// A source file read front to back in parts, for inputs too large to hold or map at once.
+// A source file read in parts, mostly front to back, for inputs too large to hold or map at once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,8 @@ public:
 
     // Reads exactly `size` bytes; a file that ends before, or a read error, throws.
     void ReadExactly(void* data, std::size_t size);
+    // Moves the read position (at most to the end); the next read starts there.
+    void Seek(std::uint64_t position);
 
 private:
     std::string formed_;

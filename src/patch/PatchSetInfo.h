@@ -16,7 +16,7 @@ struct PatchSetInfo {
     std::string serverAddress;
     std::string versionText;
     PatchFlags flags;
-    std::array<std::string, 4> wantedTags;  // by GroupId
+    std::array<std::string, kGroupCount> wantedTags;  // by GroupId
 
     const std::string& WantedTag(GroupId id) const { return wantedTags[static_cast<std::size_t>(id)]; }
 };

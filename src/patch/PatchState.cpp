@@ -1,6 +1,7 @@
 #include "patch/PatchState.h"
 
 #include "patch/PatchSetInfo.h"
+#include "patch/UopContainer.h"
 #include "platform/Files.h"
 #include "settings/SettingsFile.h"
 
@@ -8,11 +9,13 @@ namespace ostv {
 
 namespace {
 
-std::vector<const GroupFile*> FilesOf(const FileGroup& group)
+// Whether the patch set has each of these files' patch files (or base files).
+bool AllExist(const PatchRun& run, const std::vector<const GroupFile*>& files, std::string_view GroupFile::*suffix)
 {
-    if (group.index)
-        return {&group.data, group.index};
-    return {&group.data};
+    for (const GroupFile* f : files)
+        if (!FileExists(run.Dir().PatchSetPart(run.patchSetName, f->*suffix)))
+            return false;
+    return true;
 }
 
 void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
@@ -20,37 +23,89 @@ void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
     const GameDirectory dir = run.Dir();
     plan.action = GroupAction::Restore;
     plan.tagAfter = kUnpatchedTag;
-    for (const GroupFile* f : FilesOf(group))
+    for (const GroupFile* f : run.FormatOf(group).ClientFiles())
         plan.steps.push_back({f, dir.BackupCopy(f->dataFile), {}, dir.File(f->dataFile)});
+}
+
+// A container is installed from the patch set's files and its saved original: the patch
+// applied to the set's base (a container, or MUL files laid over the saved container) or to
+// the saved container itself; else the base copied (a container) or converted (MUL files).
+void PlanContainerInstall(const PatchRun& run, const DataFormat& format, GroupPlan& plan)
+{
+    const GameDirectory dir = run.Dir();
+    const std::vector<const GroupFile*> files = format.SetFiles();
+    auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
+    auto allExist = [&](std::string_view GroupFile::*suffix) { return AllExist(run, files, suffix); };
+    plan.savedContainer = dir.BackupCopy(format.data->dataFile);
+    const std::string dataBase = part(format.data->baseSuffix);
+    const bool containerBase = FileExists(dataBase) && uop::IsContainer(dataBase);
+    const bool mulBases = !containerBase && allExist(&GroupFile::baseSuffix);
+    auto output = [&](const GroupFile* f) { return f == format.data ? dir.File(f->dataFile) : std::string(); };
+
+    if (allExist(&GroupFile::patchSuffix)) {
+        plan.install = InstallKind::Merge;
+        for (const GroupFile* f : files) {
+            std::string source;
+            if (mulBases || (containerBase && f == format.data))
+                source = part(f->baseSuffix);
+            else if (f == format.data)
+                source = plan.savedContainer;
+            plan.steps.push_back({f, std::move(source), part(f->patchSuffix), output(f)});
+        }
+    } else if (containerBase) {
+        plan.install = InstallKind::CopyBaseFiles;
+        plan.steps.push_back({format.data, dataBase, {}, output(format.data)});
+    } else if (mulBases) {
+        plan.install = InstallKind::ConvertBaseFiles;
+        for (const GroupFile* f : files)
+            plan.steps.push_back({f, part(f->baseSuffix), {}, output(f)});
+    }
 }
 
 void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 {
-    const GameDirectory dir = run.Dir();
-    const std::vector<const GroupFile*> files = FilesOf(group);
-    auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
-    auto allExist = [&](std::string_view GroupFile::*suffix) {
-        for (const GroupFile* f : files)
-            if (!FileExists(part(f->*suffix)))
-                return false;
-        return true;
-    };
-
     plan.action = GroupAction::Install;
+    const DataFormat& format = run.FormatOf(group);
+    if (format.IsContainer()) {
+        PlanContainerInstall(run, format, plan);
+        return;
+    }
+    const GameDirectory dir = run.Dir();
+    const std::vector<const GroupFile*> files = format.ClientFiles();
+    auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
+    auto allExist = [&](std::string_view GroupFile::*suffix) { return AllExist(run, files, suffix); };
+    // A set made from a current install may ship a container as its base: MUL files are
+    // written from it, and it is no source for a merge of MUL files.
+    auto isContainer = [&](const std::string& base) { return format.writeBase && uop::IsContainer(base); };
+    const std::string dataBase = part(format.data->baseSuffix);
+    const bool containerBase = FileExists(dataBase) && isContainer(dataBase);
+
     if (allExist(&GroupFile::patchSuffix)) {
         plan.install = InstallKind::Merge;
         // Each data file's source on its own: the base file where the set has one.
         for (const GroupFile* f : files) {
             std::string base = part(f->baseSuffix);
-            std::string source = FileExists(base) ? std::move(base) : dir.BackupCopy(f->sourceSpelling);
+            std::string source = FileExists(base) && !containerBase ? std::move(base) : dir.BackupCopy(f->sourceSpelling);
             plan.steps.push_back({f, std::move(source), part(f->patchSuffix), dir.File(f->dataFile)});
         }
+    } else if (containerBase) {
+        plan.install = InstallKind::ConvertBaseFiles;
+        for (const GroupFile* f : files)
+            plan.steps.push_back({f, f == format.data ? dataBase : std::string(), {}, dir.File(f->dataFile)});
     } else if (allExist(&GroupFile::baseSuffix)) {
         plan.install = InstallKind::CopyBaseFiles;
         for (const GroupFile* f : files)
             plan.steps.push_back({f, part(f->baseSuffix), {}, dir.File(f->dataFile)});
         if (group.baseCopyIndexFirst && plan.steps.size() == 2)
             std::swap(plan.steps[0], plan.steps[1]);
+    } else {
+        // Recording the wanted tag now would take the group as installed for good: the files
+        // that arrive later would never be applied.
+        plan.tagAfter = plan.currentTag;
+        for (std::string_view GroupFile::*suffix : {&GroupFile::patchSuffix, &GroupFile::baseSuffix})
+            for (const GroupFile* f : files)
+                if (!FileExists(part(f->*suffix)))
+                    plan.missing.push_back(run.patchSetName + std::string(f->*suffix));
     }
 }
 
@@ -75,6 +130,7 @@ void MarkAllGroupsForRebuild(IniFile& settings)
 GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
 {
     GroupPlan plan;
+    plan.format = &run.FormatOf(group);
     plan.currentTag = ReadStateTag(run.settings, group);
     plan.tagAfter = plan.currentTag;
     if (run.IsOsi()) {
@@ -94,15 +150,25 @@ GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag)
     return plan;
 }
 
-bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, const std::string& to,
-              std::string_view errorMessage, bool failureSetsFlag)
+std::string MissingFilesText(const FileGroup& group, const GroupPlan& plan)
 {
-    run.progress.Report(message);
+    std::string names;
+    for (const std::string& name : plan.missing)
+        names += (names.empty() ? "" : ", ") + name;
+    return "The " + std::string(group.name) + " files cannot be installed: " + names +
+           " missing in Patches (the patch set's patch files, or else its base files). They stay as they are "
+           "and the client is not started.";
+}
+
+bool CopyStep(PatchRun& run, const Message& message, const std::string& from, const std::string& to,
+              const Message& errorMessage, bool failureSetsFlag)
+{
+    Report(run.progress, message);
     if (CopyFileReplacing(from, to))
         return true;
     if (failureSetsFlag)
         run.errorFlag = true;
-    run.progress.Report(errorMessage);
+    Report(run.progress, errorMessage);
     return false;
 }
 
@@ -131,38 +197,47 @@ void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const 
     case GroupAction::Install:
         if (plan.install == InstallKind::Merge) {
             merge(plan, beforeReplacing);
+        } else if (plan.install == InstallKind::ConvertBaseFiles) {
+            Report(run.progress, plan.steps.front().file->baseCopyMessage);
+            plan.format->writeBase(plan, run.progress, beforeReplacing);
         } else if (plan.install == InstallKind::CopyBaseFiles) {
             beforeReplacing();
             for (const FileStep& s : plan.steps)
                 CopyStep(run, s.file->baseCopyMessage, s.source, s.output, s.file->baseCopyError,
                          group.baseCopyFailureSetsFlag);
+        } else {
+            run.errorFlag = true;
+            run.progress.box.Add(MissingFilesText(group, plan));
+            return;
         }
         break;
     }
     WriteStateTag(run.settings, group, plan.tagAfter);
 }
 
-std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const PatchFlags& flags)
+std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const ClientLayout& layout, const PatchFlags& flags)
 {
     std::vector<BackupStep> steps;
     for (const FileGroup& group : kFileGroups) {
         if (!(flags.*group.patchFlag))
             continue;
-        for (const GroupFile* f : FilesOf(group)) {
-            BackupStep step{f, dir.File(f->dataFile), dir.BackupCopy(f->dataFile)};
+        const DataFormat& format = layout.Of(group.id);
+        for (const GroupFile* f : format.ClientFiles()) {
+            BackupStep step{f, dir.File(f->dataFile), dir.BackupCopy(f->dataFile), {}};
             if (FileExists(step.backup))
                 continue;
-            if (!f->acceptedSizes.empty()) {
-                const auto size = FileSize(step.data);
-                bool accepted = false;
-                for (std::uint64_t s : f->acceptedSizes)
-                    accepted = accepted || (size && *size == s);
-                step.sizeRefused = !accepted;
-            }
+            step.refusal = format.backupFault(*f, step.data);
             steps.push_back(std::move(step));
         }
     }
     return steps;
+}
+
+std::string RefusalLine(const Progress& progress, const BackupStep& step)
+{
+    const Message& m = step.file->backupRefused;
+    // The language pack's line says it all; the program's own names the fault as well.
+    return m.IsOwn() ? TextOf(progress, m) + " (" + step.refusal + ")" : TextOf(progress, m);
 }
 
 }  // namespace ostv

@@ -29,9 +29,12 @@ struct PatchRun {
     const IniFile* patchSet;      // none for "<OSI>"
     std::string shardName;
     bool errorFlag = false;
+    // Which files the client reads, decided once for the launch.
+    ClientLayout layout = DetectClientLayout(GameDirectory(appDir));
 
     bool IsOsi() const { return IsOsiPatchSet(patchSetName); }
     GameDirectory Dir() const { return GameDirectory(appDir); }
+    const DataFormat& FormatOf(const FileGroup& group) const { return layout.Of(group.id); }
 };
 
 // The current tag of a group in ostv.ini ("0" when missing), and its record.
@@ -41,45 +44,65 @@ void WriteStateTag(IniFile& settings, const FileGroup& group, std::string_view t
 void MarkAllGroupsForRebuild(IniFile& settings);
 
 enum class GroupAction { LeaveAsIs, Restore, Install };
-enum class InstallKind { Merge, CopyBaseFiles, Nothing };
+// Convert: the base files are in the other form (a MUL base for a container, a container for
+// MUL files) and are written into the data file by the format's own writer.
+enum class InstallKind { Merge, CopyBaseFiles, ConvertBaseFiles, Nothing };
 
-// One data file of a group: where its new content comes from and where it goes.
+// One file of a group: where its new content comes from and where it goes.
 struct FileStep {
     const GroupFile* file;
     std::string source;  // restore: the backup copy; merge: base file or backup; copy: base file
     std::string patch;   // merge only
-    std::string output;  // the data file
+    std::string output;  // the data file; empty for a patch set file that the container takes in
 };
 
 struct GroupPlan {
     GroupAction action = GroupAction::LeaveAsIs;
     InstallKind install = InstallKind::Nothing;
+    const DataFormat* format = nullptr;  // the group's files in this launch
     std::string currentTag;
     std::string tagAfter;          // what the state key holds afterwards
     std::vector<FileStep> steps;   // in the order they are carried out
+    // A container's install starts from the saved original (a MUL base is laid over it and
+    // what the MUL form cannot hold is kept from it); empty for MUL files.
+    std::string savedContainer;
+    // An install that has neither all patch files nor all base files: the files it lacks
+    // (names in Patches: patch files, then base files). The group then fails and keeps its tag.
+    std::vector<std::string> missing;
+
+    bool Fails() const { return action == GroupAction::Install && install == InstallKind::Nothing; }
 };
 
 GroupPlan PlanGroup(const PatchRun& run, const FileGroup& group, bool patchFlag);
 
+// The message of a group that fails for the files its patch set lacks.
+std::string MissingFilesText(const FileGroup& group, const GroupPlan& plan);
+
 // Reports, carries out the plan (calling `merge` for a merge install) and records the tag.
-// When the action throws, the tag stays as it was. Just before its first file is replaced,
-// the group's tag becomes "-1", so that a run ended before the tag is written leaves a group
-// that the next launch rebuilds; `merge` calls `beforeReplacing` for that.
+// When the action throws, or the set lacks the group's files (the error flag is then set),
+// the tag stays as it was. Just before its first file is replaced, the group's tag becomes
+// "-1", so that a run ended before the tag is written leaves a group that the next launch
+// rebuilds; `merge` calls `beforeReplacing` for that.
 using GroupMerge = std::function<void(const GroupPlan& plan, const std::function<void()>& beforeReplacing)>;
 void RunPatchState(PatchRun& run, const FileGroup& group, bool patchFlag, const GroupMerge& merge);
 
 // Reports `message` and copies `from` over `to`; on failure reports `errorMessage` and, when
 // asked, sets the error flag. Returns whether the copy succeeded.
-bool CopyStep(PatchRun& run, std::string_view message, const std::string& from, const std::string& to,
-              std::string_view errorMessage, bool failureSetsFlag);
+bool CopyStep(PatchRun& run, const Message& message, const std::string& from, const std::string& to,
+              const Message& errorMessage, bool failureSetsFlag);
 
-// The backup phase's plan: the files it would save, in order, or refuse for their size.
+// The backup phase's plan: the files it would save, in order, or refuse (a MUL file for its
+// size, a container for its structure).
 struct BackupStep {
     const GroupFile* file;
     std::string data;
     std::string backup;
-    bool sizeRefused = false;
+    std::string refusal;  // why it would not be saved; empty when it would
+
+    bool Refused() const { return !refusal.empty(); }
 };
-std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const PatchFlags& flags);
+std::vector<BackupStep> PlanBackup(const GameDirectory& dir, const ClientLayout& layout, const PatchFlags& flags);
+// The line that reports a refused backup.
+std::string RefusalLine(const Progress& progress, const BackupStep& step);
 
 }  // namespace ostv

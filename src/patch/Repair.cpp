@@ -15,22 +15,25 @@ void RenewAll(const GameDirectory& dir, std::string cd, const Progress& progress
     if (cd.empty() || (cd.back() != '\\' && cd.back() != '/'))
         cd += JoinPath("", "\\");
     for (const GroupFile* file : RepairOrder()) {
-        progress.Report(file->repairMessage);
         const std::string source = JoinPath(cd, "client\\" + std::string(file->dataFile));
         const std::string destination = dir.BackupCopy(file->dataFile);
+        // The containers of a current install are copied when the CD has them.
+        if (file->repairNotFound.Empty() && !FileExists(source))
+            continue;
+        Report(progress, file->repairMessage);
         if (!FileExists(source)) {
-            progress.Report(file->repairNotFound);
+            Report(progress, file->repairNotFound);
             continue;
         }
         if (!CopyFileReplacing(source, destination)) {
-            progress.Report(file->repairCopyFailed);
+            Report(progress, file->repairCopyFailed);
             continue;
         }
         // A CD's files are read-only; the copy becomes a plain file its owner can write.
         if (ResetFileAttributes(destination))
             progress.box.ReplaceLast(progress.box.Lines().back() + " OK");
         else
-            progress.Report(file->repairAttributesFailed);
+            Report(progress, file->repairAttributesFailed);
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace ostv {
 
-// Copies the six data files from `cdPath`\client into Patches\Backup, one line each in the
+// Copies the six data files from `cdPath`\client into Patches\Backup, and the containers
+// map0LegacyMUL.uop and MultiCollection.uop where the CD has them, one line each in the
 // progress box (" OK" appended on success, an error line otherwise), then writes "-1" to
 // the four state tags whatever happened, so that the next launch rebuilds every group.
 void RepairBackups(const std::string& appDir, IniFile& settings, std::string cdPath, const Progress& progress);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "patch/PatchSetInfo.h"
+#include "settings/InputRules.h"
 #include "settings/PatchSet.h"
 #include "settings/Password.h"
-#include "patch/PatchSetInfo.h"
 
 namespace ostv {
 
@@ -47,6 +48,13 @@ std::string ConfigurationPresenter::UnstorablePasswordText(const std::string& pl
            ") cannot be kept in ostv.ini. Please choose a password without it.";
 }
 
+std::string ConfigurationPresenter::UnusableAddressText(const Profile& row)
+{
+    return "The server address \"" + row.ip + "\" of \"" + row.shard + "\" cannot be used: " +
+           ServerAddressFault(row.ip) + ". Please write it as host name or IP address, a comma and the port, " +
+           "for example play.example.org,2593.";
+}
+
 void ConfigurationPresenter::Open()
 {
     FillPatchSetList();
@@ -78,18 +86,22 @@ void ConfigurationPresenter::FillPatchSetList()
     view_.ShowPatchSetChoices(patchSets_);
 }
 
-// The fields from the current row; their change reports write the same values back.
+// The fields from the current row; their change reports write the same values back. A
+// launch on a patch set takes the set's address, so the field is locked for such a row,
+// whichever way the row was reached.
 void ConfigurationPresenter::ShowCurrent()
 {
     const Profile row = Current();
     refusedPassword_.clear();
     view_.ShowFields({row.account, row.client, row.patch, row.shard, row.ip, UnscramblePassword(row.password)});
+    view_.SetAddressEnabled(IsOsiPatchSet(row.patch));
 }
 
 void ConfigurationPresenter::ShowEmpty()
 {
     refusedPassword_.clear();
     view_.ShowFields({{}, {}, kOsiPatchSet, {}, {}, {}});
+    view_.SetAddressEnabled(true);
 }
 
 void ConfigurationPresenter::SelectRow(int row)
@@ -195,10 +207,31 @@ void ConfigurationPresenter::Remove()
     ShowCurrent();
 }
 
+// Only a kept row on the original files launches with its own address; an empty one is
+// left as it always was (login.cfg then names no server).
+std::optional<int> ConfigurationPresenter::RowWithUnusableAddress() const
+{
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+        const Profile& row = rows_[static_cast<std::size_t>(r)];
+        if (!row.shard.empty() && IsOsiPatchSet(row.patch) && !row.ip.empty() && !ServerAddressFault(row.ip).empty())
+            return r;
+    }
+    return std::nullopt;
+}
+
 bool ConfigurationPresenter::Ok()
 {
     if (!ConfirmLeave())
         return false;
+    if (const auto bad = RowWithUnusableAddress()) {
+        if (*bad != current_) {
+            current_ = *bad;
+            view_.SelectRow(current_);
+            ShowCurrent();
+        }
+        view_.RefuseAddress(UnusableAddressText(Current()));
+        return false;
+    }
     WriteProfiles(settings_, rows_);
     if (profilesSaved_)
         profilesSaved_();

@@ -1,8 +1,10 @@
 #pragma once
 // The configuration dialog's rules, without a toolkit: the profiles as an in-memory table
 // written only at OK, the current row, the patch set choice that fills in and locks the
-// server address, New, Remove, and the refusals of values ostv.ini cannot hold.
+// server address, New, Remove, and the refusals of values ostv.ini cannot hold or a launch
+// cannot use.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,8 @@ public:
 
     void New();
     void Remove();
-    // True when the profiles were written and the dialog may close.
+    // True when the profiles were written and the dialog may close; false when a password
+    // or a server address cannot be used, after telling the user and showing its row.
     bool Ok();
     void Cancel() { refusedPassword_.clear(); }
 
@@ -55,6 +58,7 @@ public:
     static std::string TooManyProfilesText();
     static std::string UnstorableClientPathText();
     static std::string UnstorablePasswordText(const std::string& plain);
+    static std::string UnusableAddressText(const Profile& row);
 
 private:
     Profile& Current() { return rows_.at(static_cast<std::size_t>(current_)); }
@@ -63,6 +67,7 @@ private:
     void ShowEmpty();
     void LoadFromPatchSet(const std::string& name);
     std::vector<std::string> Shards() const;
+    std::optional<int> RowWithUnusableAddress() const;
 
     IniFile& settings_;
     GameDirectory dir_;

@@ -32,6 +32,8 @@ public:
     virtual void Tell(const std::string& message) = 0;
     // Tells why the password cannot be stored and gives the password field the focus.
     virtual void RefusePassword(const std::string& message) = 0;
+    // Tells why the server address cannot be used and gives the address field the focus.
+    virtual void RefuseAddress(const std::string& message) = 0;
 };
 
 }  // namespace ostv

@@ -1,8 +1,10 @@
 #pragma once
-// The connection dialog's rules: the proxy of the update downloads, stored at every change.
+// The connection dialog's rules: the proxy of the update downloads, stored at every change
+// that gives a usable value.
 #include <string>
 
 #include "settings/IniFile.h"
+#include "settings/InputRules.h"
 #include "settings/SettingsFile.h"
 
 namespace ostv {
@@ -16,7 +18,21 @@ public:
 
     void UseProxyChanged(bool use) { WriteUseProxy(settings_, use); }
     void ProxyChanged(const std::string& host) { WriteProxy(settings_, host); }
-    void PortChanged(const std::string& text) { WritePortText(settings_, text); }
+    // A text that is no port is not stored; the dialog refuses to close on it.
+    void PortChanged(const std::string& text)
+    {
+        if (ProxyPortFault(text).empty())
+            WritePortText(settings_, text);
+    }
+    // Why the dialog cannot close with this port text, for the user; empty when it can.
+    static std::string PortRefusal(const std::string& text)
+    {
+        const std::string fault = ProxyPortFault(text);
+        if (fault.empty())
+            return {};
+        return "The proxy port cannot be used: " + fault + ". Please type the port number of the proxy, "
+               "for example 8080, or leave the field empty.";
+    }
 
 private:
     IniFile& settings_;

@@ -102,9 +102,10 @@ HWND Form::AddControl(const wchar_t* windowClass, const std::wstring& text, DWOR
     return control;
 }
 
-SIZE Form::CaptionSize(HWND control)
+namespace {
+
+SIZE TextExtent(HWND control, const std::wstring& text)
 {
-    const std::wstring text = WindowText(control);
     const HDC dc = GetDC(control);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
@@ -112,6 +113,25 @@ SIZE Form::CaptionSize(HWND control)
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size;
+}
+
+}  // namespace
+
+SIZE Form::CaptionSize(HWND control)
+{
+    return TextExtent(control, WindowText(control));
+}
+
+int Form::CaptionWidth(HWND button)
+{
+    std::wstring plain;
+    const std::wstring text = WindowText(button);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        plain.push_back(text[i]);
+    }
+    return TextExtent(button, plain).cx;
 }
 
 void Form::FitLabel(HWND label)

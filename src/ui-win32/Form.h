@@ -44,6 +44,10 @@ public:
     virtual ~Form();
 
     HWND Handle() const { return hwnd_; }
+    // The width of a button's caption without its access key mark, and the room a caption
+    // keeps from its button's edges.
+    static int CaptionWidth(HWND button);
+    static constexpr int kCaptionMargin = 10;
     // Shows the form modally over `owner` until Close(); the owner takes no input meanwhile.
     void ShowModal(HWND owner);
     // Ends the modal showing; a form not shown modally is hidden.

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/Version.h"
+#include "presenters/MainWindowLayout.h"
 #include "progress/ProfileSlots.h"
 #include "ui-win32/Form.h"
 #include "ui-win32/MemoBox.h"
@@ -17,7 +19,7 @@ struct ButtonWindowDeleter {
 
 class TForm1 final : public Form {
 public:
-    static constexpr int kButtonHeight = 19;
+    static constexpr int kButtonHeight = MainWindowLayout::kButtonHeight;
     enum : int { kPanel2 = 100, kMemo1, kCGauge1, kConfigurationButton, kAboutButton, kExitButton,
                  kProfileButton0 = 1000 };
 
@@ -57,7 +59,11 @@ protected:
 
 private:
     int BuildProfileButtons();
+    // The window's size and the places of its parts for `profileButtons` rows of profiles,
+    // Configuration, About and Exit in the rows below them with their captions, all drawn anew.
+    void LayOut(int profileButtons);
     void PlaceInRow(HWND button, int row);
+    void ShowName(HWND button, const std::string& name);
     void ApplyColours();
     void Repaint();
 
@@ -65,6 +71,8 @@ private:
     std::function<bool()> giveWayToOtherInstance_;
     MemoBox memo_;
     std::unique_ptr<ProgressDisplay> display_;
+    MainWindowLayout layout_;
+    HWND tooltip_ = nullptr;
     COLORREF background_ = RGB(0, 0, 0);
     COLORREF memoBackground_ = RGB(0xC0, 0xC0, 0xC0);
     COLORREF memoText_ = RGB(0, 0, 0x80);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "presenters/ButtonRow.h"
 #include "ui-win32/Text.h"
 
 namespace ostv::win32 {
@@ -220,6 +221,18 @@ void TForm2::FormActivate()
         {kButton5, "ConfigForm_CancelButtonCaption"},     {kButton4, "ConfigForm_OKButtonCaption"}};
     for (const auto& [id, item] : captions)
         SetWindowBytes(Item(id), text(item));
+    // A longer translation widens its button rather than squeezing its caption.
+    const int row[] = {kButton7, kButton1, kButton2, kButton6, kButton5, kButton4};
+    std::vector<Placement> design;
+    std::vector<int> needed;
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        design.push_back({136 + 72 * static_cast<int>(i), 264, 65, 21});
+        needed.push_back(CaptionWidth(Item(row[i])) + kCaptionMargin);
+    }
+    const std::vector<Placement> placed = FitButtonRow(design, needed, 136);
+    for (std::size_t i = 0; i < std::size(row); ++i)
+        SetWindowPos(Item(row[i]), nullptr, placed[i].left, placed[i].top, placed[i].width, placed[i].height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     std::wstring hint = Widen(text("ConfigForm_PasswordHintCaption"));
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -327,6 +340,16 @@ void TForm2::RefusePassword(const std::string& message)
     }
     SetFocus(Item(kEdit5));
     SendMessageW(Item(kEdit5), EM_SETSEL, 0, -1);
+}
+
+void TForm2::RefuseAddress(const std::string& message)
+{
+    {
+        const Away away(away_);
+        MessageBoxW(hwnd_, Widen(message).c_str(), WindowText(hwnd_).c_str(), MB_OK | MB_ICONWARNING);
+    }
+    SetFocus(Item(kEdit4));
+    SendMessageW(Item(kEdit4), EM_SETSEL, 0, -1);
 }
 
 // The user's actions, forwarded.

@@ -63,6 +63,7 @@ private:
     void SetAddressEnabled(bool enabled) override;
     void Tell(const std::string& message) override;
     void RefusePassword(const std::string& message) override;
+    void RefuseAddress(const std::string& message) override;
 
     bool LeaveFields();
     void SetProgramText(HWND control, const std::string& text);

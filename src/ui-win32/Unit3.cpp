@@ -73,4 +73,16 @@ void TForm3::Edit2Change()
     presenter_.PortChanged(WindowBytes(Item(kEdit2)));
 }
 
+void TForm3::Button1Click()
+{
+    const std::string refusal = ConnectionPresenter::PortRefusal(WindowBytes(Item(kEdit2)));
+    if (refusal.empty()) {
+        Close();
+        return;
+    }
+    MessageBoxW(hwnd_, Widen(refusal).c_str(), WindowText(hwnd_).c_str(), MB_OK | MB_ICONWARNING);
+    SetFocus(Item(kEdit2));
+    SendMessageW(Item(kEdit2), EM_SETSEL, 0, -1);
+}
+
 }  // namespace ostv::win32

@@ -16,11 +16,13 @@ public:
     void CheckBox1Click();
     void Edit1Change();
     void Edit2Change();
-    void Button1Click() { Close(); }
+    // OK and the close box; a port that is no number keeps the dialog open.
+    void Button1Click();
 
 protected:
     void OnShow() override { FormActivate(); }
     void OnCommand(int id, int code, HWND control) override;
+    void OnCloseBox() override { Button1Click(); }
 
 private:
     const TextSource& texts_;

@@ -1,11 +1,13 @@
 #include "ui-win32/Unit5.h"
 
+#include "app/Version.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace ostv::win32 {
 
-HBITMAP DrawBanner()
+HBITMAP DrawBanner(const std::wstring& version)
 {
     constexpr int kWidth = 500, kHeight = 80;
     const HDC screen = GetDC(nullptr);
@@ -46,6 +48,9 @@ HBITMAP DrawBanner()
     DrawTextW(dc, L"Ostrevan", -1, &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetTextColor(dc, RGB(255, 255, 255));
     DrawTextW(dc, L"Ostrevan", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, FormFont());
+    RECT corner{0, 0, kWidth - 6, kHeight - 3};
+    DrawTextW(dc, version.c_str(), -1, &corner, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     SelectObject(dc, oldBitmap);
@@ -59,8 +64,10 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
     background_ = CreateSolidBrush(RGB(0, 96, 255));
     // A fixed border with no title-bar icons.
     Create(L"TForm5", L"About...", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 500, 115, owner);
-    banner_ = DrawBanner();
-    const HWND image = AddControl(L"STATIC", L"", SS_BITMAP | WS_CLIPSIBLINGS, 0, 0, 500, 80, kImage1);
+    // The version is drawn into the banner and kept as the picture's text for screen readers.
+    const std::wstring version = Widen(AboutVersionText());
+    banner_ = DrawBanner(version);
+    const HWND image = AddControl(L"STATIC", version, SS_BITMAP | WS_CLIPSIBLINGS, 0, 0, 500, 80, kImage1);
     SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_));
     SetWindowPos(image, nullptr, 0, 0, 500, 80, SWP_NOZORDER | SWP_NOACTIVATE);
     const HWND web = AddControl(L"BUTTON", Widen(webAddress_), BS_PUSHBUTTON | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 80,

@@ -34,7 +34,8 @@ private:
     HBRUSH background_ = nullptr;
 };
 
-// The 500 x 80 banner: the product name in large white letters over blue with light rays.
-HBITMAP DrawBanner();
+// The 500 x 80 banner: the product name in large white letters over blue with light rays,
+// the version small in the corner.
+HBITMAP DrawBanner(const std::wstring& version);
 
 }  // namespace ostv::win32

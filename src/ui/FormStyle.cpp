@@ -30,13 +30,19 @@ QFont FormFont()
     return font;
 }
 
-void FitCaption(QAbstractButton* button)
+int CaptionWidth(const QAbstractButton* button)
 {
     QString plain = button->text();
     plain.replace("&&", "\x01").remove('&').replace('\x01', '&');  // mnemonics take no room
     const QFont normal = button->parentWidget() ? button->parentWidget()->font() : FormFont();
+    return QFontMetrics(normal).horizontalAdvance(plain);
+}
+
+void FitCaption(QAbstractButton* button)
+{
+    const QFont normal = button->parentWidget() ? button->parentWidget()->font() : FormFont();
     const int room = button->width() - 8;
-    if (QFontMetrics(normal).horizontalAdvance(plain) <= room) {
+    if (CaptionWidth(button) <= room) {
         button->setFont(normal);
         return;
     }

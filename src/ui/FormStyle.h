@@ -17,6 +17,11 @@ QFont FormFont();
 // as the forms were laid out for.
 void StyleGroupBoxes(QWidget* form);
 
+// The width of a button's caption in the form's font, mnemonics left out, and the room a
+// caption keeps from its button's edges.
+int CaptionWidth(const QAbstractButton* button);
+inline constexpr int kCaptionMargin = 10;
+
 // A caption wider than its button is set in a condensed face of the form's font, so that
 // longer translations still fit the forms' fixed button sizes.
 void FitCaption(QAbstractButton* button);

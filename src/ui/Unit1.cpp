@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPalette>
+#include <QScreen>
 
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
@@ -17,6 +19,21 @@ QColor FromColorRef(std::uint32_t bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                   static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void Place(QWidget* widget, const Placement& p)
+{
+    widget->setGeometry(p.left, p.top, p.width, p.height);
+}
+
+// A name too long for its button keeps its beginning in view, and shows in full as a tooltip.
+void ShowName(QPushButton* button, const QString& name)
+{
+    const int room = button->width() - 8;
+    const QFontMetrics metrics(button->font());
+    const bool cut = metrics.horizontalAdvance(name) > room;
+    button->setText(cut ? metrics.elidedText(name, Qt::ElideRight, room) : name);
+    button->setToolTip(cut ? name : QString());
 }
 
 void SetBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
@@ -36,21 +53,18 @@ TForm1::TForm1(Application& app, std::function<bool()> giveWayToOtherInstance)
       giveWayToOtherInstance_(std::move(giveWayToOtherInstance))
 {
     setObjectName("Form1");
-    setWindowTitle("Ostrevan V3.00.01");
+    setWindowTitle(kWindowTitle);
     setFont(FormFont());
     SetBackground(this, QPalette::Window, Qt::black);
-    FixClientSize(this, 555, 251);
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName("Panel2");
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
-    Panel2->setGeometry(0, 0, 121, 249);
     SetBackground(Panel2, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
 
     Memo1 = new MemoBox(this);
     Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(128, 0, 425, 233);
     QFont memoFont;
     memoFont.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
     memoFont.setPixelSize(11);
@@ -64,7 +78,7 @@ TForm1::TForm1(Application& app, std::function<bool()> giveWayToOtherInstance)
 
     CGauge1 = new CGauge(this);
     CGauge1->setObjectName("CGauge1");
-    CGauge1->setGeometry(128, 236, 425, 15);
+    LayOut(0);
 
     setTabOrder(Panel2, Memo1);
     display_ = std::make_unique<ProgressDisplay>(*Memo1, *CGauge1);
@@ -112,6 +126,7 @@ void TForm1::FormActivate()
         app_.PrepareGameDirectory();
         n = BuildProfileButtons();
     });
+    LayOut(n);
     Guarded(this, [&] {
         ConfigurationButton = new QPushButton(FromAnsi(app_.Texts().Text("ConfigurationCaption")), Panel2);
         ConfigurationButton->setObjectName("ConfigurationButton");
@@ -142,9 +157,22 @@ void TForm1::ApplyColours()
     Memo1->setPalette(memoPalette);
 }
 
+void TForm1::LayOut(int profileButtons)
+{
+    layout_ = LayOutMainWindow(profileButtons);
+    const bool grew = height() != layout_.clientHeight;
+    FixClientSize(this, layout_.clientWidth, layout_.clientHeight);
+    Place(Panel2, layout_.panel);
+    Place(Memo1, layout_.memo);
+    Place(CGauge1, layout_.gauge);
+    // A window that grew past the screen's edge comes back into view.
+    if (grew && isVisible() && screen() && !screen()->availableGeometry().contains(frameGeometry()))
+        CentreOnScreen(this);
+}
+
 void TForm1::PlaceInRow(QPushButton* button, int row)
 {
-    button->setGeometry(3, (kButtonHeight + 2) * row + 2, Panel2->width() - 6, kButtonHeight);
+    Place(button, layout_.ButtonInRow(row));
     FitCaption(button);
 }
 
@@ -155,9 +183,11 @@ int TForm1::BuildProfileButtons()
     const std::vector<Profile> profiles = app_.ButtonProfiles();
     int n = 0;
     for (; n < static_cast<int>(profiles.size()); ++n) {
-        auto button = std::make_unique<QPushButton>(FromAnsi(profiles[n].shard), Panel2);
+        const QString name = FromAnsi(profiles[n].shard);
+        auto button = std::make_unique<QPushButton>(name, Panel2);
         button->setObjectName(QString("ProfileButton%1").arg(n));
         PlaceInRow(button.get(), n);
+        ShowName(button.get(), name);
         connect(button.get(), &QPushButton::clicked, this, &TForm1::ProfileButtonClick);
         button->show();
         ProfileButtons.Put(n, std::move(button));
@@ -170,6 +200,7 @@ void TForm1::RebuildProfileButtons()
     for (int n = 0; n < kProfileSlots; ++n)
         ProfileButtons.Empty(n);
     const int n = BuildProfileButtons();
+    LayOut(n);
     if (ConfigurationButton) {
         PlaceInRow(ConfigurationButton, n);
         PlaceInRow(AboutButton, n + 1);

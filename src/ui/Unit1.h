@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/Version.h"
+#include "presenters/MainWindowLayout.h"
 #include "progress/ProfileSlots.h"
 #include "ui/CGauge.h"
 #include "ui/MemoBox.h"
@@ -19,7 +21,7 @@ namespace ostv::ui {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kButtonHeight = 19;
+    static constexpr int kButtonHeight = MainWindowLayout::kButtonHeight;
 
     // `giveWayToOtherInstance`: true when another instance runs and has been asked to come
     // to the front; this one then closes.
@@ -63,12 +65,15 @@ protected:
 
 private:
     int BuildProfileButtons();
+    // The window's size and the places of its parts for `profileButtons` rows of profiles.
+    void LayOut(int profileButtons);
     void PlaceInRow(QPushButton* button, int row);
     void ApplyColours();
 
     Application& app_;
     std::function<bool()> giveWayToOtherInstance_;
     std::unique_ptr<ProgressDisplay> display_;
+    MainWindowLayout layout_;
     bool setUp_ = false;
     bool setUpQueued_ = false;
 };

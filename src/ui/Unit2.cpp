@@ -12,6 +12,7 @@
 
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
+#include "presenters/ButtonRow.h"
 #include "ui/FormStyle.h"
 
 namespace ostv::ui {
@@ -210,8 +211,19 @@ void TForm2::FormActivate()
     Button6->setText(text("ConfigForm_ConnectionButtonCaption"));
     Button5->setText(text("ConfigForm_CancelButtonCaption"));
     Button4->setText(text("ConfigForm_OKButtonCaption"));
-    for (QPushButton* b : {Button7, Button1, Button2, Button6, Button5, Button4})
-        FitCaption(b);
+    // A longer translation widens its button rather than squeezing its caption.
+    QPushButton* const row[] = {Button7, Button1, Button2, Button6, Button5, Button4};
+    std::vector<Placement> design;
+    std::vector<int> needed;
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        design.push_back({136 + 72 * static_cast<int>(i), 264, 65, 21});
+        needed.push_back(CaptionWidth(row[i]) + kCaptionMargin);
+    }
+    const std::vector<Placement> placed = FitButtonRow(design, needed, 136);
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        row[i]->setGeometry(placed[i].left, placed[i].top, placed[i].width, placed[i].height);
+        FitCaption(row[i]);
+    }
 
     presenter_.Open();
     StringGrid1->setFocus();
@@ -294,6 +306,13 @@ void TForm2::RefusePassword(const std::string& message)
     QMessageBox::warning(this, windowTitle(), FromAnsi(message));
     Edit5->setFocus(Qt::OtherFocusReason);
     Edit5->selectAll();
+}
+
+void TForm2::RefuseAddress(const std::string& message)
+{
+    QMessageBox::warning(this, windowTitle(), FromAnsi(message));
+    Edit4->setFocus(Qt::OtherFocusReason);
+    Edit4->selectAll();
 }
 
 // The user's actions, forwarded.

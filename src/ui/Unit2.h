@@ -86,6 +86,7 @@ private:
     void SetAddressEnabled(bool enabled) override;
     void Tell(const std::string& message) override;
     void RefusePassword(const std::string& message) override;
+    void RefuseAddress(const std::string& message) override;
 
     QGroupBox* MakeBox(int top);
     bool LeaveFields();

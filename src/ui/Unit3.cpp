@@ -1,5 +1,6 @@
 #include "ui/Unit3.h"
 
+#include <QMessageBox>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -120,6 +121,18 @@ void TForm3::Edit2Change()
 void TForm3::Button1Click()
 {
     accept();
+}
+
+void TForm3::done(int result)
+{
+    const std::string refusal = ConnectionPresenter::PortRefusal(ToAnsi(Edit2->text()));
+    if (!refusal.empty()) {
+        QMessageBox::warning(this, windowTitle(), FromAnsi(refusal));
+        Edit2->setFocus(Qt::OtherFocusReason);
+        Edit2->selectAll();
+        return;
+    }
+    QDialog::done(result);
 }
 
 }  // namespace ostv::ui

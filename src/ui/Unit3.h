@@ -33,6 +33,9 @@ public slots:
     void Edit2Change();
     void Button1Click();
 
+    // OK, the close box and Escape all end here; a port that is no number keeps the dialog open.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -8,13 +8,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/Version.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
 
 namespace ostv::ui {
 
-QPixmap DrawBanner()
+QPixmap DrawBanner(const QString& version)
 {
     QImage image(500, 80, QImage::Format_RGB888);
     QPainter p(&image);
@@ -52,6 +53,9 @@ QPixmap DrawBanner()
     p.drawText(textArea.translated(3, 3), Qt::AlignCenter, "Ostrevan");
     p.setPen(Qt::white);
     p.drawText(textArea, Qt::AlignCenter, "Ostrevan");
+    QFont small = FormFont();
+    p.setFont(small);
+    p.drawText(textArea.adjusted(0, 0, -6, -3), Qt::AlignRight | Qt::AlignBottom, version);
     p.end();
     return QPixmap::fromImage(image);
 }
@@ -74,7 +78,9 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, 500, 80);
-    Image1->setPixmap(DrawBanner());
+    const QString version = QString::fromStdString(AboutVersionText());
+    Image1->setPixmap(DrawBanner(version));
+    Image1->setAccessibleDescription(version);
     Button1 = new QPushButton(FromAnsi(webAddress_), this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(0, 80, 500, 18);

@@ -34,7 +34,7 @@ private:
 };
 
 // The 500 x 80 banner, drawn rather than stored: the product name in large white letters
-// over blue with rays of light.
-QPixmap DrawBanner();
+// over blue with rays of light, the version small in the corner.
+QPixmap DrawBanner(const QString& version);
 
 }  // namespace ostv::ui

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/RememberedGameDirectory.h"
+#include "platform/StopSignals.h"
 #include "ui/Codec.h"
 #include "ui/FormStyle.h"
 #include "ui/GameDirectoryPicker.h"
@@ -80,6 +82,20 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
         QObject::connect(notifier.get(), &QSocketNotifier::activated, bringToFront);
     }
     appWindow->SetActivationHandler(bringToFront);
+
+    // A stop signal does what Exit does: a launch under way stops first, then the window
+    // closes (at once when idle).
+    InstallStopSignals();
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, [&] {
+        if (!StopSignalled())
+            return;
+        stopPoll.stop();
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+        windows.form1->close();
+    });
+    stopPoll.start(200);
 
     windows.form1->show();
     return QApplication::exec();

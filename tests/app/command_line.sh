@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line of the real program, without a display: --list, --dry-run (which must
 # change nothing, not even a time stamp, and name what the launch then does), --launch by
-# number and by name, the exit statuses, --language, and a launch refused while another
-# process holds the game directory.
+# number and by name, the exit statuses, --language, a launch refused while another
+# process holds the game directory, a set that lacks a group's files, and profiles added
+# and removed from a script.
 # usage: command_line.sh OSTREVAN OSTV-MKCLIENT WORKDIR
 set -euo pipefail
 exe=$1 mkclient=$2 work=$3
@@ -89,6 +90,25 @@ for f in staidx0.mul statics0.mul map0.mul multi.idx multi.mul verdata.mul; do
 done
 grep -q "^LoginServer=127.0.0.1,2593"$'\r'"\$" "$game/login.cfg" || fail "login.cfg: $(cat -A "$game/login.cfg")"
 
+# A set whose map patch file is missing (and has no base file) stops the launch and records
+# no tag; once the file is there, the next launch installs it.
+mv "$game/Patches/Sample_map0.pch" "$work/map0.pch"
+[ "$(status_of "$exe" --game-dir "$game" --launch 0 --dry-run)" = 1 ] || fail "the dry run did not foresee the stop"
+grep -q '^map: would fail, the state staying "0": .*SAMPLE_map0.pch, SAMPLE_map0.org missing' "$work/out" ||
+  fail "dry run: $(cat "$work/out")"
+[ "$(status_of "$exe" --game-dir "$game" --launch 0)" = 1 ] || fail "a launch without the map patch did not stop"
+grep -q "The map files cannot be installed: SAMPLE_map0.pch, SAMPLE_map0.org missing" "$work/out" ||
+  fail "the missing file is not named: $(cat "$work/out")"
+grep -q "The game files are ready" "$work/out" && fail "a launch without the map patch reports success"
+grep -q "^PSMap=0"$'\r'"\$" "$game/ostv.ini" || fail "the map's tag was recorded: $(grep PSMap "$game/ostv.ini")"
+cmp -s "$game/map0.mul" "$game/Patches/Backup/map0.mul" || fail "map0.mul changed"
+mv "$work/map0.pch" "$game/Patches/Sample_map0.pch"
+[ "$(status_of "$exe" --game-dir "$game" --launch 0)" = 0 ] || fail "the launch with the files: $(cat "$work/out")"
+for tag in PSStatic PSMap PSMulti PSVerdata; do
+  grep -q "^$tag=cli-1"$'\r'"\$" "$game/ostv.ini" || fail "$tag is not installed once the files are there"
+done
+cmp -s "$game/map0.mul" "$game/Patches/Backup/map0.mul" && fail "the map was not installed"
+
 # An error box ends the launch with status 1, its text on standard error; the dry run
 # foresees it.
 rm "$game/login.cfg"
@@ -96,6 +116,49 @@ rm "$game/login.cfg"
 grep -q '^The launch would end with the error "Cannot open file .*login.cfg."$' "$work/out" || fail "dry run: $(cat "$work/out")"
 [ "$(status_of "$exe" --game-dir "$game" --launch 1)" = 1 ] || fail "the error did not stop the launch"
 grep -q "^Cannot open file .*login.cfg\.$" "$work/err" || fail "error text: $(cat "$work/err")"
+
+# Profiles from a script, with the configuration dialog's rules; the password is the first
+# line of standard input ("abc" is stored as "nop").
+ini_before=$(cat "$game/ostv.ini")
+add() { set +e; printf '%s\n' "$1" | "$exe" --game-dir "$game" --add-profile "${@:2}" >"$work/out" 2>"$work/err"; local s=$?; set -e; echo $s; }
+[ "$(add abc --patch-set SAMPLE --account acct --client uo.exe)" = 0 ] || fail "--add-profile: $(cat "$work/err")"
+[ "$(cat "$work/out")" = $'4\tSynthetic Sample\tSAMPLE' ] || fail "the new profile: $(cat "$work/out")"
+for line in Client#4Account=acct Client#4Client=uo.exe Client#4Patch=SAMPLE "Client#4Shard=Synthetic Sample" \
+            Client#4IP=127.0.0.1,2593 Client#4PW=nop; do
+  grep -qxF "$line"$'\r' "$game/ostv.ini" || fail "ostv.ini lacks $line: $(cat -A "$game/ostv.ini")"
+done
+[ "$(add abc --shard "Neu Café" --address 10.0.0.1,2593)" = 0 ] || fail "an <OSI> profile: $(cat "$work/err")"
+[ "$(cat "$work/out")" = $'5\tNeu Café\t<OSI>' ] || fail "the <OSI> profile: $(cat "$work/out")"
+grep -q $'^Client#5Shard=Neu Caf\xe9\r$' "$game/ostv.ini" || fail "the shard is not stored in Windows-1252"
+added=$(cat "$game/ostv.ini")
+for refused in "2 --patch-set SAMPLE --address 10.0.0.1,2593 --shard X:gives the server address" \
+               "2 --patch-set NOPE --shard X:no patch set \"NOPE\" in Patches; there are <OSI>, SAMPLE" \
+               "2 --account acct:needs a shard name" \
+               "1 --shard X --password-in-stdin-of:cannot be stored" \
+               "2 --shard X --address ☃:--address holds characters"; do
+  args=${refused%%:*} why=${refused#*:}
+  status=${args%% *} args=${args#* }
+  password=abc
+  [[ $args == *--password-in-stdin-of ]] && { args=${args% --password-in-stdin-of}; password=$'x\xc3\xb3x'; }
+  # shellcheck disable=SC2086
+  [ "$(add "$password" $args)" = "$status" ] || fail "--add-profile $args was not refused with $status: $(cat "$work/err")"
+  grep -qF -- "$why" "$work/err" || fail "--add-profile $args: $(cat "$work/err")"
+  [ "$(cat "$game/ostv.ini")" = "$added" ] || fail "the refused --add-profile $args changed ostv.ini"
+done
+[ "$(status_of "$exe" --game-dir "$game" --shard X)" = 2 ] || fail "a field without --add-profile is no usage error"
+[ "$(status_of "$exe" --game-dir "$game" --remove-profile "neu café")" = 0 ] || fail "--remove-profile: $(cat "$work/err")"
+[ "$(status_of "$exe" --game-dir "$game" --remove-profile 4)" = 0 ] || fail "--remove-profile: $(cat "$work/err")"
+[ "$(cat "$game/ostv.ini")" = "$ini_before" ] || fail "adding and removing: $(diff <(echo "$ini_before") "$game/ostv.ini")"
+# At most 30 profiles, as the dialog.
+cp "$game/ostv.ini" "$work/ostv.ini.saved"
+for n in $(seq 4 29); do
+  printf 'Client#%sAccount=\r\nClient#%sClient=\r\nClient#%sPatch=<OSI>\r\nClient#%sShard=S%s\r\n' $n $n $n $n $n >>"$game/ostv.ini"
+done
+full=$(cat "$game/ostv.ini")
+[ "$(add abc --shard X)" = 1 ] || fail "a 31st profile was not refused"
+grep -q "no more than 30 profiles" "$work/err" || fail "the 31st: $(cat "$work/err")"
+[ "$(cat "$game/ostv.ini")" = "$full" ] || fail "the refused 31st profile changed ostv.ini"
+cp "$work/ostv.ini.saved" "$game/ostv.ini"
 
 rm -rf "$game"
 echo "command line passed"

@@ -6,30 +6,23 @@
 set -euo pipefail
 exe=$1 work=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/xvfb.sh"
 
 rm -rf "$work"
 mkdir -p "$work/game" "$work/elsewhere" "$work/home" "$work/config"
 printf 'MZ' >"$work/game/uo.exe"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 
-display=
-for n in $(seq 161 230); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
+start_xvfb "$work/xvfb.log"
 unset QT_QPA_PLATFORM
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 wait_window() {  # NAME_REGEX -> window id
   local w=

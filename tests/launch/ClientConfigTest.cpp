@@ -8,6 +8,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "TestSupport.h"
@@ -84,20 +85,33 @@ TEST(ClientConfig, AccountThenPasswordPassOnTheSameFile)
     EXPECT_EQ(dir.Read("uo.cfg"), "ScreenSize=800x600\r\nAcctID=hero\r\nRememberAcctPW=on\r\nAcctPassword=}rpw\r\n");
 }
 
-TEST(ClientConfig, MissingFileIsCannotOpenAndNothingIsCreated)
+std::string ErrorOf(const std::function<void(const std::string&)>& pass, const std::string& dir)
 {
-    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
-        {"login.cfg", Login("x")}, {"uo.cfg", Account("a")}, {"uo.cfg", Password("p")}};
-    for (const auto& [file, pass] : cases) {
-        SCOPED_TRACE(file);
+    try {
+        pass(dir);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// What did not happen and why first, in a player's words; the file error on its own line.
+TEST(ClientConfig, MissingFileIsCannotOpenWithItsCauseAndNothingIsCreated)
+{
+    struct Case {
+        const char* file;
+        std::function<void(const std::string&)> pass;
+        const char* what;
+    };
+    const Case cases[] = {{"login.cfg", Login("x"), "The server address could not be written to login.cfg"},
+                          {"uo.cfg", Account("a"), "The account name could not be written to uo.cfg"},
+                          {"uo.cfg", Password("p"), "The password could not be written to uo.cfg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::TempDir dir;
-        try {
-            pass(dir.Root());
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Root() + file);
-        }
-        EXPECT_FALSE(dir.Exists(file));
+        EXPECT_EQ(ErrorOf(c.pass, dir.Root()), std::string(c.what) + ": the file is not in the game directory.\n" +
+                                                   "Cannot open file " + dir.Root() + c.file);
+        EXPECT_FALSE(dir.Exists(c.file));
         EXPECT_TRUE(fs::is_empty(dir.Path("")));
     }
 }
@@ -106,9 +120,26 @@ TEST(ClientConfig, DirectoryInPlaceOfTheFileIsCannotOpen)
 {
     test::TempDir dir;
     fs::create_directory(dir.Path("login.cfg"));
-    EXPECT_THROW(RewriteLoginCfg(dir.Root(), "x"), Error);
+    EXPECT_EQ(ErrorOf(Login("x"), dir.Root()),
+              "The server address could not be written to login.cfg: a folder of that name stands in its place.\n"
+              "Cannot open file " + dir.Root() + "login.cfg");
     EXPECT_TRUE(fs::is_directory(dir.Path("login.cfg")));
 }
+
+#ifndef _WIN32
+TEST(ClientConfig, UnreadableFileSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::TempDir dir;
+    dir.Write("login.cfg", "LoginServer=old\r\n");
+    fs::permissions(dir.Path("login.cfg"), fs::perms::none);
+    EXPECT_EQ(ErrorOf(Login("x"), dir.Root()),
+              "The server address could not be written to login.cfg: you have no permission to read it.\n"
+              "Cannot open file " + dir.Root() + "login.cfg");
+    fs::permissions(dir.Path("login.cfg"), fs::perms::owner_all);
+}
+#endif
 
 TEST(ClientConfig, FileFoundWithoutRegardToCaseKeepsItsNameAndPermissions)
 {
@@ -146,7 +177,8 @@ TEST(ClientConfig, FileThatCannotBeWrittenIsCannotCreateAndStaysAsItWas)
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(message, "Cannot create file " + dir.Root() + "login.cfg");
+    EXPECT_EQ(message, "The server address could not be written to login.cfg: the system refused to write it.\n"
+                       "Cannot create file " + dir.Root() + "login.cfg");
     EXPECT_EQ(dir.Read("login.cfg"), "LoginServer=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("")), fs::directory_iterator()), 1);
 }

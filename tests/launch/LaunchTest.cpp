@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "launch/Launch.h"
 #include "platform/Error.h"
+#include "platform/GameDirectoryLock.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 
@@ -85,7 +86,10 @@ protected:
                 progress.Report("System_TheUOClientMustClosed");
             return clientWindows > 0;
         },
-        [this](const std::string& path) { opened.push_back(path); }}};
+        [this](const std::string& path) { opened.push_back(path); },
+        [this] { return stopAtCheck > 0 && ++stopChecks >= stopAtCheck; }}};
+    int stopAtCheck = 0;  // the stop is asked for from this check on (0: never)
+    int stopChecks = 0;
 };
 
 TEST_F(LaunchTest, ClientWindowOpenReportsOneLinePerWindowAndNothingElse)
@@ -116,6 +120,7 @@ TEST_F(LaunchTest, OsiProfileUsesItsOwnAddressAndOpensNoPatchSetFile)
     EXPECT_EQ(opened, Lines{dir.Root() + "uo.exe"});
     EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
     EXPECT_FALSE(launcher.Running());
+    EXPECT_EQ(gauge.Percent(), 100) << "a launch that succeeded ends with a full bar";
 }
 
 TEST_F(LaunchTest, OsiProfileRestoresAPatchedGroup)
@@ -245,6 +250,7 @@ TEST_F(LaunchTest, FailedBackupKeepsTheClientFromStarting)
     EXPECT_FALSE(dir.Exists("Patches/Backup/statics0.mul"));
     EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
     EXPECT_TRUE(opened.empty());
+    EXPECT_NE(gauge.Percent(), 100) << "only a launch that succeeded fills the bar";
 }
 
 TEST_F(LaunchTest, FailedUpdateStopsBeforeTheHeading)
@@ -307,7 +313,8 @@ TEST_F(LaunchTest, UnhandledErrorEndsTheRunWhereItHappens)
         launcher.Run(0);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Root() + "login.cfg");
+        EXPECT_EQ(std::string(e.what()), "The server address could not be written to login.cfg: the file is not in "
+                                         "the game directory.\nCannot open file " + dir.Root() + "login.cfg");
     }
     EXPECT_EQ(Box().back(), "Patch_WriteIPinLogincfg");
     EXPECT_FALSE(dir.Exists("login.cfg"));
@@ -322,6 +329,29 @@ TEST_F(LaunchTest, UnhandledErrorEndsTheRunWhereItHappens)
     EXPECT_EQ(Box().back(), "Patch_WriteAccountinUOcfg");
     EXPECT_EQ(dir.Read("login.cfg"), "LoginServer=profile.example,2593\r\n");
     EXPECT_TRUE(opened.empty());
+}
+
+// Checks: after the update, then before each group. A group is finished, the next not begun.
+TEST_F(LaunchTest, AStopEndsTheRunBetweenGroupsBeforeTheClientConfiguration)
+{
+    Profile("<OSI>", "PSMap=shardmap\r\nPSMulti=shardmulti\r\n");
+    dir.Write("map0.mul", "patched");
+    dir.Write("Patches/Backup/map0.mul", "original");
+    stopAtCheck = 4;
+    try {
+        launcher.Run(0);
+        ADD_FAILURE() << "no stop";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), LaunchStopped().what());
+    }
+    EXPECT_EQ(Box().back(), "Map_CopyFile");
+    EXPECT_EQ(dir.Read("map0.mul"), "original");
+    EXPECT_EQ(settings.ReadString("Custom", "PSMap", "?"), "0");
+    EXPECT_EQ(settings.ReadString("Custom", "PSMulti", "?"), "shardmulti");
+    EXPECT_EQ(dir.Read("login.cfg"), "; keep\r\nLoginServer=old\r\n");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(launcher.Running());
+    EXPECT_FALSE(dir.Exists(kLockFileName));
 }
 
 TEST_F(LaunchTest, PressOfAButtonInNoSlotOnlyClearsAndChecks)

@@ -7,6 +7,7 @@
 
 #include "MkpatchFixture.h"
 #include "Synth.h"
+#include "UopTestReader.h"
 #include "mkpatch/Check.h"
 #include "mkpatch/CommandLine.h"
 #include "mkpatch/Create.h"
@@ -240,6 +241,83 @@ struct InputFault {
     const char* message;
 };
 
+// A current install edited in its MUL form and written back into containers.
+struct Edited {
+    std::string map;
+    std::vector<test::IndexedEntry> multis;
+};
+
+void WriteCurrentInstall(const std::string& dir, const Edited& e, const std::string& housing, int hiddenFlagsOf = -1)
+{
+    fs::create_directories(dir);
+    WriteFile(dir + "map.tmp", e.map);
+    synth::WriteMapUop(dir + "map0LegacyMUL.uop", dir + "map.tmp");
+    fs::remove(dir + "map.tmp");
+    std::vector<synth::UopItem> items;
+    for (unsigned id = 0; id < e.multis.size(); ++id) {
+        if (e.multis[id].empty)
+            continue;
+        std::string content = test::MultiInContainer(id, e.multis[id].data);
+        if (static_cast<int>(id) == hiddenFlagsOf && content.size() >= 22)
+            content[16] = 1, content[17] = 1;  // flags 257: a "generic" item, which multi.mul cannot say
+        items.push_back({test::MultiName(id), {content.begin(), content.end()}, true});
+    }
+    items.push_back({"build/multicollection/housing.bin", {housing.begin(), housing.end()}, true});
+    synth::WriteUop(dir + "MultiCollection.uop", items, 100, 7);
+    synth::WriteUop(dir + "MainMisc.uop", {{"build/mainmisc/00000000.bin", {'m'}, true}}, 10);
+}
+
+TEST(CreateFromContainers, TwoCurrentInstallsGiveASetThatALaunchTurnsOneIntoTheOther)
+{
+    test::TempDir work;
+    const std::string mul = work.Root() + "mul/";
+    synth::WriteClient(mul, 13, synth::kCurrentInstallAsMul);
+    const Edited original{ReadFile(mul + "map0.mul"), test::ReadIndexed(mul + "multi.idx", mul + "multi.mul")};
+    Edited edited = original;
+    for (std::size_t block : {0, 4095, 4096, 98304, 393215})
+        edited.map.replace(block * 196, 196, Block(static_cast<unsigned>(block), 196));
+    edited.multis[Find(edited.multis, false, 10)].data[3] ^= 1;
+    edited.multis[Find(edited.multis, false, 500)] = {true, 0, 0, ""};
+    edited.multis[Find(edited.multis, true, 900)] = {false, 0, 0, std::string(32, '\x02')};
+    const std::size_t generic = Find(edited.multis, false, 3000);
+
+    struct Case {
+        const char* what;
+        int hiddenFlagsOf;
+        const char* logs;
+    };
+    for (const Case& c : {Case{"patch files", -1, "multi: 3 entries changed"},
+                          Case{"a multi multi.mul cannot hold", static_cast<int>(generic),
+                               "multi: shipped whole as the base file Multi.org, a UOP container"}}) {
+        SCOPED_TRACE(c.what);
+        Game game("SHARD");
+        synth::WriteClient(game.Root(), 13, synth::kCurrentInstall);
+        const std::string housing = test::TestUop(ReadFile(game.Path("MultiCollection.uop"))).Content(
+            std::string_view("build/multicollection/housing.bin"));
+        WriteCurrentInstall(game.Root(), original, housing);
+        const std::string modified = work.Root() + "modified/";
+        fs::remove_all(modified);
+        WriteCurrentInstall(modified, edited, housing, c.hiddenFlagsOf);
+        for (const char* f : {"statics0.mul", "staidx0.mul", "verdata.mul"})
+            fs::copy_file(game.Path(f), modified + f);
+
+        const std::string log = Create(game.Root(), modified, game.Path("Patches"));
+        EXPECT_NE(log.find("map: 5 blocks changed"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logs), std::string::npos) << log;
+        EXPECT_EQ(Findings(game.Path("Patches"), "SHARD"), "");
+
+        game.Launch();
+        const test::TestUop map(ReadFile(game.Path("map0LegacyMUL.uop")));
+        EXPECT_TRUE(map.Map() == test::TestUop(ReadFile(modified + "map0LegacyMUL.uop")).Map());
+        const test::TestUop got(ReadFile(game.Path("MultiCollection.uop")));
+        const test::TestUop want(ReadFile(modified + "MultiCollection.uop"));
+        ASSERT_EQ(got.Entries().size(), want.Entries().size());
+        for (const auto& [hash, e] : want.Entries())
+            EXPECT_EQ(got.Content(hash), want.Content(hash)) << std::hex << hash;
+        EXPECT_EQ(Custom(game.Path("ostv.ini"), "PSMulti"), Custom(game.Path("Patches/SHARD.ini"), "PSMulti"));
+    }
+}
+
 TEST(CreateInputs, MissingOrDamagedInputWritesNothingAndNamesTheFile)
 {
     const InputFault cases[] = {
@@ -272,6 +350,26 @@ TEST(CreateInputs, MissingOrDamagedInputWritesNothingAndNamesTheFile)
                 << c.name << ": " << e.what();
         }
         EXPECT_TRUE(fs::is_empty(work.Path("out"))) << c.name;
+    }
+}
+
+TEST(CreateInputs, AMissingOutputDirectoryIsMadeWithItsParents)
+{
+    test::TempDir work;
+    WriteSmallClient(work.Root() + "o/", 4);
+    CopyClient(work.Root() + "o/", work.Root() + "m/");
+    WriteFile(work.Root() + "m/map0.mul", "a change that is shipped as a base file");
+    Create(work.Root() + "o", work.Root() + "m", work.Root() + "new/sets");
+    EXPECT_TRUE(fs::is_regular_file(work.Path("new/sets/SHARD.ini")));
+
+    WriteFile(work.Root() + "file", "");
+    try {
+        Create(work.Root() + "o", work.Root() + "m", work.Root() + "file/sets");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create the directory " + work.Root() + "file/sets"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

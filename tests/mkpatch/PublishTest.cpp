@@ -2,12 +2,18 @@
 // python3 -m http.server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <filesystem>
 #include <sstream>
 
 #include "TestServers.h"
 #include "TestSupport.h"
+#include "mkpatch/CommandLine.h"
 #include "mkpatch/Publish.h"
+#include "mkpatch/SigningKey.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
 #include "progress/Gauge.h"
 #include "progress/MessageList.h"
 #include "settings/PatchSet.h"
@@ -43,10 +49,11 @@ protected:
         game.Write("Patches/S.ini", "[AutoUpdate]\r\nAutoUpdate=1\r\nInfo=" + server->Url("S.inf") + "\r\n");
     }
 
-    bool Publish(bool base = false)
+    bool Publish(bool base = false, const std::string& signingKey = "", bool newKey = false)
     {
         std::ostringstream log;
-        const bool ok = PublishPatchSet({set.Root(), "S", web.Root() + "www", server->Url(""), base}, log);
+        const bool ok =
+            PublishPatchSet({set.Root(), "S", web.Root() + "www", server->Url(""), base, signingKey, newKey}, log);
         published = log.str();
         return ok;
     }
@@ -123,6 +130,125 @@ TEST_F(PublishTest, TheAutoUpdateInstallsTheSetThenOnlyWhatChanged)
     EXPECT_FALSE(Update());
     EXPECT_EQ(Installed("AutoUpdate", "BaseVersion"), "2");
     EXPECT_EQ(Installed("AutoUpdate", "Version"), "3");
+}
+
+// One entry of an archive, as a player's unpacking gets it.
+std::string EntryOf(const std::string& archivePath, const char* name)
+{
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return "<no archive>";
+    std::string bytes;
+    zip_stat_t st;
+    if (zip_stat(archive, name, 0, &st) == 0) {
+        bytes.resize(st.size);
+        zip_file_t* f = zip_fopen(archive, name, 0);
+        if (!f || zip_fread(f, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
+            bytes = "<unreadable>";
+        if (f)
+            zip_fclose(f);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+std::string Sha256Of(const test::TempDir& dir, const std::string& bytes)
+{
+    dir.Write("hashed", bytes);
+    return Sha256HexOfFile(dir.Root() + "hashed");
+}
+
+TEST_F(PublishTest, SignedPublishesKeepAPinnedPlayerUpdating)
+{
+    test::TempDir keys;
+    std::ostringstream log;
+    GenerateKeyFiles(keys.Root() + "k", log);
+    const std::string keyFile = keys.Root() + "k/ostv-signing.key";
+    const std::string publicKey = keys.Read("k/ostv-signing.pub").substr(0, 64);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(keys.Path("k/ostv-signing.key")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    EXPECT_THROW(GenerateKeyFiles(keys.Root() + "k", log), Error) << "a key is never replaced";
+    EXPECT_EQ(SigningKey::Read(keyFile).PublicKeyHex(), publicKey);
+
+    ASSERT_TRUE(Publish(false, keyFile)) << published;
+    const std::string inf = web.Read("www/S.inf");
+    EXPECT_EQ(Info("PublicKey"), publicKey);
+    const std::string sig = web.Read("www/S.inf.sig");
+    ASSERT_EQ(sig.size(), 129u);
+    EXPECT_TRUE(VerifyEd25519(publicKey, BytesOfHex(sig.substr(0, 128)), inf));
+    // Every file of the set by its hash: the set file as the archive carries it.
+    const IniFile info(web.Root() + "www/S.inf");
+    EXPECT_EQ(info.ReadString("SetFiles", "S_map0.pch", ""), Sha256HexOfFile(set.Root() + "S_map0.pch"));
+    EXPECT_EQ(info.ReadString("SetFiles", "S_Verdata.org", ""), Sha256HexOfFile(set.Root() + "S_Verdata.org"));
+    EXPECT_EQ(info.ReadString("SetFiles", "S.ini", ""), Sha256Of(keys, EntryOf(web.Root() + "www/S-1.zip", "S.ini")));
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(settings.ReadString("AutoUpdate", "SPublicKey", ""), publicKey) << "the key is pinned";
+
+    // The next publish signs again: the pinned player goes on updating.
+    set.Write("S_map0.pch", U32(8) + std::string(196, 'b'));
+    IniFile(set.Root() + "S.ini").WriteString("Custom", "PSMap", "t2");
+    ASSERT_TRUE(Publish(false, keyFile)) << published;
+    EXPECT_EQ(IniFile(web.Root() + "www/S.inf").ReadString("SetFiles", "S_map0.pch", ""),
+              Sha256HexOfFile(set.Root() + "S_map0.pch"));
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(Installed("AutoUpdate", "Version"), "2");
+    EXPECT_EQ(game.Read("Patches/S_map0.pch"), set.Read("S_map0.pch"));
+
+    // Unsigned, or with another key, it would lock the pinned player out: refused.
+    const std::string before = web.Read("www/S.inf");
+    EXPECT_FALSE(Publish());
+    EXPECT_NE(published.find("was published signed"), std::string::npos) << published;
+    GenerateKeyFiles(keys.Root() + "other", log);
+    const std::string otherKey = keys.Root() + "other/ostv-signing.key";
+    EXPECT_FALSE(Publish(false, otherKey));
+    EXPECT_NE(published.find("--new-key"), std::string::npos) << published;
+    EXPECT_EQ(web.Read("www/S.inf"), before);
+    EXPECT_TRUE(VerifyEd25519(publicKey, BytesOfHex(web.Read("www/S.inf.sig").substr(0, 128)), before));
+    EXPECT_FALSE(Update()) << "still signed by the pinned key";
+
+    ASSERT_TRUE(Publish(false, otherKey, true)) << published;
+    EXPECT_EQ(Info("PublicKey"), SigningKey::Read(otherKey).PublicKeyHex());
+    EXPECT_THROW(Update(), Error) << "the pinned player refuses the new key until the pin is removed";
+}
+
+TEST_F(PublishTest, AnUnsignedPublishListsTheSetFilesAndLeavesNoSignature)
+{
+    web.Write("www/S.inf.sig", "stale");
+    ASSERT_TRUE(Publish()) << published;
+    EXPECT_EQ(Info("PublicKey"), "<missing>");
+    EXPECT_FALSE(web.Exists("www/S.inf.sig"));
+    EXPECT_EQ(IniFile(web.Root() + "www/S.inf").ReadString("SetFiles", "S_map0.pch", ""),
+              Sha256HexOfFile(set.Root() + "S_map0.pch"));
+}
+
+TEST_F(PublishTest, KeyFilesAndBaseAddressesTheCommandLineRefuses)
+{
+    test::TempDir keys;
+    keys.Write("public-only", std::string(64, 'a') + "\n");
+    std::string damaged(128, '1');
+    keys.Write("damaged", damaged + "\n");
+    for (const char* file : {"public-only", "damaged", "missing"})
+        EXPECT_THROW(SigningKey::Read(keys.Root() + file), Error) << file;
+
+    const struct {
+        const char* url;
+        int status;
+    } cases[] = {
+        {"ftp://s.example/patches", 2},
+        {"file:///srv/www", 2},
+        {"s.example/patches", 2},
+        {"https://", 2},
+        {"http://s.example/my patches", 2},
+        {"HTTPS://s.example/patches", 1},  // accepted; the publish then fails for the missing --out
+    };
+    for (const auto& k : cases) {
+        std::ostringstream out, err;
+        const int status = RunCommandLine(
+            {"publish", "--set", set.Root(), "S", "--out", web.Root() + "nowhere", "--base-url", k.url}, out, err);
+        EXPECT_EQ(status, k.status) << k.url << ": " << err.str();
+    }
 }
 
 TEST_F(PublishTest, ASetThatCheckFindsErrorsInIsNotPublished)

@@ -150,31 +150,52 @@ TEST(PatchState, BaseFilesAreCopiedInOrderAndAFailedCopySetsTheFlagForMultiAndVe
     }
 }
 
-TEST(PatchState, OnePatchFileWithoutBothBaseFilesChangesNothingButRecordsTheTag)
+// Recording the tag without the files would take the group as installed for good.
+TEST(PatchState, ASetLackingTheGroupsFilesFailsNamesThemAndInstallsOnceTheyArrive)
 {
     const struct {
         Phase phase;
         const char* key;
-        const char* patch;
-        const char* base;
-        const char* data;
+        std::vector<std::string> present;  // of the set's files, after "Patches/SET"
+        std::vector<std::string> missing;  // as the message names them
+        std::vector<std::string> bases;    // base files written later, and their targets
+        std::vector<std::string> targets;
     } cases[] = {
-        {RunStaticsPhase, "PSStatic", "_staidx0.pch", "_statics0.org", "statics0.mul"},
-        {RunMultiPhase, "PSMulti", "_Multi.pch", "_Multiidx.org", "multi.idx"},
-        {RunMapPhase, "PSMap", "_map0.pch_other", "_map0.org_other", "map0.mul"},
-        {RunVerdataPhase, "PSVerdata", "_Verdata.pch_other", "_Verdata.org_other", "verdata.mul"},
+        {RunStaticsPhase, "PSStatic", {"_staidx0.pch", "_statics0.org"}, {"_statics0.pch", "_staidx0.org"},
+         {"_statics0.org", "_staidx0.org"}, {"statics0.mul", "staidx0.mul"}},
+        {RunMapPhase, "PSMap", {}, {"_map0.pch", "_map0.org"}, {"_map0.org"}, {"map0.mul"}},
+        {RunMultiPhase, "PSMulti", {"_Multi.pch", "_Multiidx.org"}, {"_Multiidx.pch", "_Multi.org"},
+         {"_Multi.org", "_Multiidx.org"}, {"multi.mul", "multi.idx"}},
+        {RunVerdataPhase, "PSVerdata", {}, {"_Verdata.pch", "_Verdata.org"}, {"_Verdata.org"}, {"verdata.mul"}},
     };
     for (const auto& k : cases) {
         Client c;
-        c.dir.Write(k.data, "old");
-        c.dir.Write(std::string("Patches/SET") + k.patch, "");
-        c.dir.Write(std::string("Patches/SET") + k.base, "");
+        for (const std::string& t : k.targets)
+            c.dir.Write(t, "old");
+        for (const std::string& f : k.present)
+            c.dir.Write("Patches/SET" + f, "base");
+        c.settings.WriteString("Custom", k.key, "P");
         PatchRun run = c.Run("SET", std::string(k.key) + "=T\r\n");
         ASSERT_NO_THROW(k.phase(run, true)) << k.key;
-        EXPECT_EQ(c.Lines().size(), 1u) << k.key;
-        EXPECT_EQ(c.dir.Read(k.data), "old") << k.key;
+        EXPECT_TRUE(run.errorFlag) << k.key;
+        EXPECT_EQ(c.Tag(k.key), "P") << k.key;
+        for (const std::string& t : k.targets)
+            EXPECT_EQ(c.dir.Read(t), "old") << k.key;
+        ASSERT_EQ(c.Lines().size(), 2u) << k.key;
+        for (const std::string& f : k.missing)
+            EXPECT_NE(c.Lines()[1].find("SET" + f), std::string::npos) << c.Lines()[1];
+
+        for (const std::string& f : k.bases)
+            c.dir.Write("Patches/SET" + f, "base" + f);
+        for (const std::string& f : k.present)
+            if (f.find(".pch") != std::string::npos)
+                std::filesystem::remove(c.dir.Path("Patches/SET" + f));
+        PatchRun later = c.Run("SET", std::string(k.key) + "=T\r\n");
+        k.phase(later, true);
+        EXPECT_FALSE(later.errorFlag) << k.key;
         EXPECT_EQ(c.Tag(k.key), "T") << k.key;
-        EXPECT_FALSE(run.errorFlag);
+        for (std::size_t i = 0; i < k.targets.size(); ++i)
+            EXPECT_EQ(c.dir.Read(k.targets[i]), "base" + k.bases[i]) << k.key;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFile.h"
 #include "settings/GameDirectory.h"
 
 #ifdef _WIN32
@@ -125,6 +126,21 @@ TEST(Files, ResetAttributesMakesAReadOnlyCopyWritable)
     EXPECT_NE(fs::status(dir.Path("Patches/Backup/map0.mul")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_FALSE(ResetFileAttributes(dir.Root() + "Patches"));
     EXPECT_FALSE(ResetFileAttributes(dir.Root() + "missing.mul"));
+}
+
+TEST(PrivateFile, OnlyItsOwnerMayReadItAndAFileThereIsNeverReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.Root() + "secret.key";
+    WriteNewPrivateFile(path, "secret\n");
+    EXPECT_EQ(dir.Read("secret.key"), "secret\n");
+#ifndef _WIN32  // Wine does not keep an access list as it was set
+    EXPECT_EQ(fs::status(dir.Path("secret.key")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    EXPECT_THROW(WriteNewPrivateFile(path, "other\n"), Error);
+    EXPECT_EQ(dir.Read("secret.key"), "secret\n");
+    EXPECT_THROW(WriteNewPrivateFile(dir.Root() + "missing/secret.key", "x"), Error);
 }
 
 TEST(AtomicFile, TheTargetChangesOnlyAtCommit)

@@ -23,6 +23,7 @@ public:
     bool addressEnabled = true;
     std::vector<std::string> told;
     std::vector<std::string> refusals;
+    std::vector<std::string> addressRefusals;
 
     void ShowPatchSetChoices(const std::vector<std::string>& names) override { choices = names; }
     void ShowRows(const std::vector<std::string>& shards) override { grid = shards; }
@@ -46,6 +47,7 @@ public:
     void SetAddressEnabled(bool enabled) override { addressEnabled = enabled; }
     void Tell(const std::string& message) override { told.push_back(message); }
     void RefusePassword(const std::string& message) override { refusals.push_back(message); }
+    void RefuseAddress(const std::string& message) override { addressRefusals.push_back(message); }
 };
 
 std::string ProfilesIni(const std::vector<std::string>& shards)
@@ -165,6 +167,70 @@ TEST(ConfigurationPresenter, PatchSetChoiceFillsInAndLocksTheAddress)
     EXPECT_EQ(d.presenter.Rows()[0].patch, "<OSI>");
 }
 
+// A launch on a patch set takes the set's address: the field stays locked for such a row
+// however the row is reached, and open for a row on the original files.
+TEST(ConfigurationPresenter, AddressIsLockedWheneverTheRowsPatchSetIsNotOsi)
+{
+    Dialog d("[Clients]\r\nClient#0Patch=<OSI>\r\nClient#0Shard=Own\r\nClient#0IP=own.example,2593\r\n"
+             "Client#1Patch=FOREST\r\nClient#1Shard=Forest\r\nClient#1IP=forest.example,2593\r\n");
+    EXPECT_TRUE(d.window.addressEnabled);
+    d.presenter.SelectRow(1);
+    EXPECT_FALSE(d.window.addressEnabled);
+    d.presenter.New();
+    EXPECT_TRUE(d.window.addressEnabled) << "a new row is on the original files";
+    d.presenter.SelectRow(1);
+    EXPECT_FALSE(d.window.addressEnabled);
+    d.presenter.SelectRow(0);
+    EXPECT_TRUE(d.window.addressEnabled);
+    d.presenter.Remove();  // the patch set row moves up into the current place
+    EXPECT_FALSE(d.window.addressEnabled);
+    d.presenter.Cancel();
+    d.presenter.Open();
+    d.presenter.Remove();
+    ASSERT_TRUE(d.presenter.Ok());
+    d.presenter.Open();
+    EXPECT_FALSE(d.window.addressEnabled) << "opened on a patch set row";
+}
+
+TEST(ConfigurationPresenter, OkRefusesAnAddressTheClientCannotUse)
+{
+    struct Case {
+        const char* address;
+        bool onPatchSet;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"play.example.org", false, true},        {"play.example.org,", false, true},
+        {",2593", false, true},                   {"play.example.org,25x3", false, true},
+        {"play.example.org,70000", false, true},  {"play.example.org,2593", false, false},
+        {"10.0.0.1,2593", false, false},          {"", false, false},
+        {"play.example.org", true, false},  // a set's address is the set's affair
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + std::string(c.onPatchSet ? " of a patch set" : ""));
+        Dialog d(ProfilesIni({"A", "B"}));
+        d.presenter.SelectRow(1);
+        if (c.onPatchSet) {
+            d.dir.Write("Patches/forest.ini", "[Custom]\r\nShardname=B\r\nIP=" + std::string(c.address) + "\r\n");
+            d.presenter.PatchSetEntered();
+            d.presenter.PatchSetChanged("FOREST");
+        } else {
+            d.presenter.AddressChanged(c.address);
+        }
+        d.presenter.SelectRow(0);
+        EXPECT_EQ(d.presenter.Ok(), !c.refused);
+        EXPECT_EQ(d.saved, c.refused ? 0 : 1);
+        if (c.refused) {
+            ASSERT_EQ(d.window.addressRefusals.size(), 1u);
+            EXPECT_NE(d.window.addressRefusals[0].find("\"" + std::string(c.address) + "\" of \"B\""), std::string::npos);
+            EXPECT_NE(d.window.addressRefusals[0].find("play.example.org,2593"), std::string::npos);
+            EXPECT_EQ(d.presenter.CurrentRow(), 1) << "the row in question is shown";
+            EXPECT_EQ(d.window.selected, 1);
+            EXPECT_EQ(d.Stored().at(1).ip, "") << "nothing written";
+        }
+    }
+}
+
 TEST(ConfigurationPresenter, PasswordOstv_iniCannotHoldIsRefusedUntilChanged)
 {
     Dialog d(ProfilesIni({"A", "B"}));
@@ -215,7 +281,18 @@ TEST(ConnectionPresenter, EveryChangeIsStoredAndThePortReadsAsANumber)
     EXPECT_EQ(read.port, 8080);
     EXPECT_EQ(settings.ReadString("Connection", "Port", ""), "0x1F90");
     p.PortChanged("80a");
-    EXPECT_EQ(p.Load().port, 0);
+    EXPECT_EQ(settings.ReadString("Connection", "Port", ""), "0x1F90") << "no port, not stored";
+}
+
+TEST(ConnectionPresenter, APortThatIsNoNumberKeepsTheDialogOpen)
+{
+    for (const char* fine : {"", "0", "8080", "65535", "0x1F90"})
+        EXPECT_EQ(ConnectionPresenter::PortRefusal(fine), "") << fine;
+    for (const char* bad : {"80x80", "-1", "65536", "port", " 80"}) {
+        const std::string refusal = ConnectionPresenter::PortRefusal(bad);
+        EXPECT_NE(refusal.find(std::string("\"") + bad + "\" is not a number from 0 to 65535"), std::string::npos)
+            << refusal;
+    }
 }
 
 TEST(RepairPresenter, LinesInItsOwnBoxAndRefusedWhileALaunchHoldsTheDirectory)

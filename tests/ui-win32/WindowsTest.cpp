@@ -3,6 +3,7 @@
 // order, and the refusal of text that Windows-1252 cannot hold.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "langpack/LangPack.h"
 #include "ui-win32/Gauge.h"
 #include "ui-win32/Windows.h"
+
+#include <commctrl.h>
 
 using namespace ostv;
 using namespace ostv::win32;
@@ -43,6 +46,54 @@ SIZE ClientSize(HWND form)
     return SIZE{r.right, r.bottom};
 }
 
+// Handles what waits for the windows now: the paints after a change.
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The pixels that `draw` leaves in a bitmap of the given size.
+template <class Draw>
+std::vector<std::uint32_t> Render(int width, int height, Draw&& draw)
+{
+    const HDC memory = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    draw(memory);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(p, p + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+// True when what the window shows at a button is what the button draws of itself: a button
+// moved without being drawn shows another one's face there, or the panel's background.
+bool ShowsItsOwnFace(HWND button)
+{
+    const HWND form = GetAncestor(button, GA_ROOT);
+    RECT r{};
+    GetWindowRect(button, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&r), 2);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const HDC formDc = GetDC(form);
+    const auto shown = Render(width, height, [&](HDC dc) { BitBlt(dc, 0, 0, width, height, formDc, r.left, r.top, SRCCOPY); });
+    ReleaseDC(form, formDc);
+    const auto own = Render(width, height, [&](HDC dc) {
+        SendMessageW(button, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    });
+    return shown == own;
+}
+
 void Click(const Form& form, int id)
 {
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -60,11 +111,13 @@ std::string Profiles(const std::vector<int>& withPatchSet)
 
 class Win32WindowsTest : public ::testing::Test {
 protected:
-    void Start(const std::string& ini)
+    void Start(const std::string& ini, const char* language = "en")
     {
         dir.Write("uo.exe", "");
         dir.Write("ostv.ini", ini);
-        texts = LangPack::Load(std::getenv("OSTV_LANGPACK"));
+        std::string pack = std::getenv("OSTV_LANGPACK");
+        pack.replace(pack.rfind("/en/"), 4, "/" + std::string(language) + "/");
+        texts = LangPack::Load(pack);
         app = std::make_unique<Application>(dir.Root(), *texts, ApplicationServices{});
         windows = std::make_unique<Windows>(*app, "https://example.org/", [] { return false; });
         windows->form1->FormActivate();
@@ -76,31 +129,75 @@ protected:
     std::unique_ptr<Windows> windows;
 };
 
+std::vector<int> FirstProfiles(int count)
+{
+    std::vector<int> numbers;
+    for (int n = 0; n < count; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
 TEST_F(Win32WindowsTest, MainWindowLayoutAndButtonRows)
 {
     struct Case {
         std::vector<int> profiles;
         int buttons;
+        int clientHeight;  // up to 8 profiles the design size; beyond, every row stays in reach
     };
     // A profile without a patch set ends the list: 0, 1 and 3 make two buttons.
-    for (const Case& c : {Case{{}, 0}, Case{{0, 1, 3}, 2}, Case{{0, 1, 2}, 3}}) {
+    for (const Case& c : {Case{{}, 0, 251}, Case{{0, 1, 3}, 2, 251}, Case{{0, 1, 2}, 3, 251},
+                          Case{FirstProfiles(8), 8, 251}, Case{FirstProfiles(9), 9, 256},
+                          Case{FirstProfiles(12), 12, 319}, Case{FirstProfiles(30), 30, 697}}) {
+        SCOPED_TRACE(std::to_string(c.buttons) + " profiles");
         Start(Profiles(c.profiles));
         const TForm1& f = *windows->form1;
+        const int grown = c.clientHeight - 251;
         EXPECT_EQ(ClientSize(f.Handle()).cx, 555);
-        EXPECT_EQ(ClientSize(f.Handle()).cy, 251);
-        ExpectRect(f.Panel2, f.Handle(), {0, 0, 121, 249}, "Panel2");
-        ExpectRect(f.Memo1, f.Handle(), {128, 0, 425, 233}, "Memo1");
-        ExpectRect(f.CGauge1, f.Handle(), {128, 236, 425, 15}, "CGauge1");
+        EXPECT_EQ(ClientSize(f.Handle()).cy, c.clientHeight);
+        ExpectRect(f.Panel2, f.Handle(), {0, 0, 121, 249 + grown}, "Panel2");
+        ExpectRect(f.Memo1, f.Handle(), {128, 0, 425, 233 + grown}, "Memo1");
+        ExpectRect(f.CGauge1, f.Handle(), {128, 236 + grown, 425, 15}, "CGauge1");
         for (int n = 0; n < c.buttons; ++n) {
             ASSERT_NE(f.ProfileButtons.At(n), nullptr);
             ExpectRect(f.ProfileButtons.At(n), f.Panel2, {3, 21 * n + 2, 115, 19}, "profile button");
         }
-        EXPECT_EQ(f.ProfileButtons.At(c.buttons), nullptr);
+        if (c.buttons < kProfileSlots)
+            EXPECT_EQ(f.ProfileButtons.At(c.buttons), nullptr);
         ExpectRect(f.ConfigurationButton, f.Panel2, {3, 21 * c.buttons + 2, 115, 19}, "Configuration");
         ExpectRect(f.ExitButton, f.Panel2, {3, 21 * (c.buttons + 2) + 2, 115, 19}, "Exit");
+        EXPECT_LE(RectIn(f.ExitButton, f.Panel2).top + 19, 249 + grown) << "Exit within the panel";
         EXPECT_EQ(WindowBytes(f.ExitButton), texts->Text("ExitCaption"));
         EXPECT_TRUE(dir.Exists("Patches/Backup"));
     }
+}
+
+TEST_F(Win32WindowsTest, ALongShardNameKeepsItsBeginningAndShowsInFullAsATooltip)
+{
+    const std::string name = "The Very Long Name Of A Shard Far Away";
+    Start("[Clients]\r\nClient#0Patch=<OSI>\r\nClient#0Shard=" + name + "\r\nClient#1Patch=<OSI>\r\nClient#1Shard=Short\r\n");
+    const TForm1& f = *windows->form1;
+    const std::string caption = WindowBytes(f.ProfileButtons.At(0));
+    ASSERT_EQ(caption.back(), '\x85');  // the ellipsis
+    EXPECT_EQ(name.rfind(caption.substr(0, caption.size() - 1), 0), 0u);
+    EXPECT_EQ(WindowBytes(f.ProfileButtons.At(1)), "Short");
+
+    std::vector<std::wstring> tipTexts;
+    for (HWND tip = nullptr; (tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr;) {
+        if (GetWindow(tip, GW_OWNER) != f.Handle())
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = f.Handle();
+        wchar_t text[256] = L"";
+        tool.lpszText = text;
+        for (HWND button : {f.ProfileButtons.At(0), f.ProfileButtons.At(1)}) {
+            tool.uId = reinterpret_cast<UINT_PTR>(button);
+            text[0] = L'\0';
+            if (SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+                tipTexts.push_back(text);
+        }
+    }
+    EXPECT_EQ(tipTexts, std::vector<std::wstring>{Widen(name)});
 }
 
 TEST_F(Win32WindowsTest, MessageBoxLinesAndGaugeDrawing)
@@ -207,3 +304,73 @@ TEST_F(Win32WindowsTest, ConnectionStoresWhatItShowsAndAboutEnablesItsButtons)
 }
 
 }  // namespace
+
+namespace {
+
+// What the player sees of the left panel, read back through Win32: every button in its row with
+// its own caption, shown and drawn, after the profiles changed under the window.
+void ExpectPanelAsDesigned(const TForm1& f, const std::vector<std::string>& shards, const TextSource& texts)
+{
+    Pump();
+    std::vector<std::pair<HWND, std::string>> rows;
+    for (int n = 0; n < static_cast<int>(shards.size()); ++n)
+        rows.emplace_back(f.ProfileButtons.At(n), shards[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(f.ProfileButtons.At(static_cast<int>(shards.size())), nullptr);
+    rows.emplace_back(f.ConfigurationButton, texts.Text("ConfigurationCaption"));
+    rows.emplace_back(f.AboutButton, texts.Text("AboutCaption"));
+    rows.emplace_back(f.ExitButton, texts.Text("ExitCaption"));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const auto& [button, caption] = rows[static_cast<std::size_t>(row)];
+        SCOPED_TRACE("row " + std::to_string(row) + " " + caption);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(WindowBytes(button), caption);
+        EXPECT_TRUE(IsWindowVisible(button));
+        ExpectRect(button, f.Panel2, {3, 21 * row + 2, 115, 19}, "button");
+        EXPECT_TRUE(ShowsItsOwnFace(button));
+    }
+}
+
+}  // namespace
+
+TEST_F(Win32WindowsTest, ButtonsAfterNewRemoveAndOkShowTheirOwnCaptionsInTheirRows)
+{
+    Start(Profiles({0, 1}));
+    TForm1& f1 = *windows->form1;
+    ShowWindow(f1.Handle(), SW_SHOW);
+    UpdateWindow(f1.Handle());
+    ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1"}, *texts);
+
+    TForm2& f2 = *windows->form2;
+    f2.FormActivate();
+    Click(f2, TForm2::kButton1);  // New
+    SetWindowTextW(GetDlgItem(f2.Handle(), TForm2::kEdit3), L"Third");
+    Click(f2, TForm2::kButton4);  // OK
+    ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1", "Third"}, *texts);
+
+    f2.FormActivate();
+    Click(f2, TForm2::kButton2);  // Remove the first
+    Click(f2, TForm2::kButton2);  // and the second
+    Click(f2, TForm2::kButton4);
+    ExpectPanelAsDesigned(f1, {"Third"}, *texts);
+}
+
+TEST_F(Win32WindowsTest, GermanCaptionsKeepClearOfTheirButtonsEdges)
+{
+    Start("", "de");
+    TForm2& f2 = *windows->form2;
+    f2.FormActivate();
+    const int row[] = {TForm2::kButton7, TForm2::kButton1, TForm2::kButton2,
+                       TForm2::kButton6, TForm2::kButton5, TForm2::kButton4};
+    int right = 136;
+    for (const int id : row) {
+        const HWND button = GetDlgItem(f2.Handle(), id);
+        SCOPED_TRACE(WindowBytes(button));
+        const RECT r = RectIn(button, f2.Handle());
+        EXPECT_LE(Form::CaptionWidth(button) + Form::kCaptionMargin, r.right) << "caption within its button";
+        EXPECT_GE(r.left, right + (id == row[0] ? 0 : 2)) << "clear of the button before";
+        EXPECT_EQ(r.top, 264);
+        right = r.left + r.right;
+    }
+    EXPECT_LE(right, 561);
+    EXPECT_EQ(WindowBytes(GetDlgItem(f2.Handle(), TForm2::kButton7)), "&Reparieren");
+}

@@ -211,6 +211,35 @@ private slots:
         QCOMPARE(f.focusWidget(), f.Edit5);
     }
 
+    // The address of a patch set's profile cannot be edited, however its row is reached; one
+    // typed without a port is refused at OK with the row and the field shown.
+    void AddressLockedOnPatchSetRowsAndRefusedWithoutPort()
+    {
+        UiWorld world(Profiles({{"FOREST", "Forest"}, {"<OSI>", "Own"}}));
+        Open(world);
+        ui::TForm2& f = *world.form2;
+        QVERIFY(!f.Edit4->isEnabled());
+        f.StringGrid1->setCurrentCell(1, 0);
+        QVERIFY(f.Edit4->isEnabled());
+        Type(f.Edit4, "play.example.org");
+        f.StringGrid1->setCurrentCell(0, 0);
+        QVERIFY(!f.Edit4->isEnabled());
+        MessageBoxCatcher box;
+        f.Button4->click();
+        QCOMPARE(box.texts.size(), 1);
+        QVERIFY(box.texts[0].contains("\"play.example.org\" of \"Own\""));
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.CurrentRow(), 1);
+        QVERIFY(f.Edit4->isEnabled());
+        QCOMPARE(f.focusWidget(), f.Edit4);
+        QVERIFY(!world.HasSetting("Clients", "Client#1IP"));
+        f.Edit4->clear();
+        Type(f.Edit4, "play.example.org,2593");
+        f.Button4->click();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(world.Setting("Clients", "Client#1IP"), std::string("play.example.org,2593"));
+    }
+
     void NewIsRefusedAtThirtyRows()
     {
         std::vector<std::pair<std::string, std::string>> thirty;

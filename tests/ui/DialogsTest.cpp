@@ -1,8 +1,10 @@
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 
 #include "UiFixture.h"
 #include "UiSuites.h"
+#include "app/Version.h"
 
 namespace ostv::test {
 namespace {
@@ -45,10 +47,29 @@ private slots:
         f.Edit2->clear();
         QTest::keyClicks(f.Edit2, "808");
         QCOMPARE(world.Setting("Connection", "Port"), std::string("808"));
-        QTest::keyClicks(f.Edit2, "x");
-        QCOMPARE(world.Setting("Connection", "Port"), std::string("808x"));
         f.CheckBox1->setChecked(false);
         QCOMPARE(world.Setting("Connection", "UseProxy"), std::string("0"));
+    }
+
+    // A port that is no number is not stored, and OK says why and keeps the dialog open
+    // until the field holds a port again.
+    void APortThatIsNoNumberIsRefused()
+    {
+        UiWorld world;
+        world.form3->show();
+        ui::TForm3& f = *world.form3;
+        f.Edit2->clear();
+        QTest::keyClicks(f.Edit2, "80x80");
+        QCOMPARE(world.Setting("Connection", "Port"), std::string("80"));
+        MessageBoxCatcher box;
+        f.Button1->click();
+        QTRY_COMPARE(box.texts.size(), 1);
+        QVERIFY(box.texts[0].contains("\"80x80\" is not a number from 0 to 65535"));
+        QVERIFY(f.isVisible());
+        f.Edit2->setText("8080");
+        f.Button1->click();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(world.Setting("Connection", "Port"), std::string("8080"));
     }
 };
 
@@ -137,6 +158,16 @@ private slots:
         f.show();
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
         QCOMPARE(f.Image1->pixmap().size(), QSize(500, 80));
+    }
+
+    // The title's version and the release that --version prints, both in the banner.
+    void BannerShowsBothVersions()
+    {
+        UiWorld world;
+        const QString version = world.form5->Image1->accessibleDescription();
+        QVERIFY(version.startsWith("V3.00.01, release "));
+        QCOMPARE(version.mid(18), QString::fromStdString(ReleaseVersion()));
+        QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(version.mid(18)).hasMatch());
     }
 };
 

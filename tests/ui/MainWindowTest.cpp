@@ -52,6 +52,58 @@ private slots:
         QCOMPARE(f.ConfigurationButton->text(), QString("ConfigurationCaption"));
     }
 
+    // Up to 8 profiles the window keeps its design size; beyond, it grows by the rows it needs,
+    // the message box with it and the gauge below, and shrinks again when profiles go.
+    void WindowGrowsToShowEveryButton_data()
+    {
+        QTest::addColumn<int>("profiles");
+        QTest::addColumn<int>("clientHeight");
+        QTest::newRow("none") << 0 << 251;
+        QTest::newRow("eight") << 8 << 251;
+        QTest::newRow("nine") << 9 << 256;
+        QTest::newRow("twelve") << 12 << 319;
+        QTest::newRow("thirty") << 30 << 697;
+    }
+    void WindowGrowsToShowEveryButton()
+    {
+        QFETCH(int, profiles);
+        QFETCH(int, clientHeight);
+        std::string settings = "[Clients]\r\n";
+        for (int n = 0; n < profiles; ++n)
+            settings += "Client#" + std::to_string(n) + "Patch=<OSI>\r\nClient#" + std::to_string(n) + "Shard=S" +
+                        std::to_string(n) + "\r\n";
+        UiWorld world(settings);
+        world.form1->FormActivate();
+        ui::TForm1& f = *world.form1;
+        const int grown = clientHeight - 251;
+        QCOMPARE(f.size(), QSize(555, clientHeight));
+        QCOMPARE(f.Panel2->geometry(), QRect(0, 0, 121, 249 + grown));
+        QCOMPARE(f.Memo1->geometry(), QRect(128, 0, 425, 233 + grown));
+        QCOMPARE(f.CGauge1->geometry(), QRect(128, 236 + grown, 425, 15));
+        QCOMPARE(f.ExitButton->geometry(), QRect(3, 21 * (profiles + 2) + 2, 115, 19));
+        QVERIFY(f.Panel2->rect().contains(f.ExitButton->geometry()));
+
+        world.dir.Write("ostv.ini", "[Clients]\r\nClient#0Patch=<OSI>\r\nClient#0Shard=Only\r\n");
+        f.RebuildProfileButtons();
+        QCOMPARE(f.size(), QSize(555, 251));
+        QCOMPARE(f.CGauge1->geometry(), QRect(128, 236, 425, 15));
+        QCOMPARE(f.ExitButton->geometry(), QRect(3, 21 * 3 + 2, 115, 19));
+    }
+
+    void ALongShardNameKeepsItsBeginningAndShowsInFullAsATooltip()
+    {
+        const QString name = "The Very Long Name Of A Shard Far Away";
+        UiWorld world("[Clients]\r\nClient#0Patch=<OSI>\r\nClient#0Shard=" + name.toStdString() +
+                      "\r\nClient#1Patch=<OSI>\r\nClient#1Shard=Short\r\n");
+        world.form1->FormActivate();
+        QPushButton* cut = world.form1->ProfileButtons.At(0);
+        QVERIFY(cut->text().endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(cut->text().chopped(1)));
+        QCOMPARE(cut->toolTip(), name);
+        QCOMPARE(world.form1->ProfileButtons.At(1)->text(), QString("Short"));
+        QCOMPARE(world.form1->ProfileButtons.At(1)->toolTip(), QString());
+    }
+
     void ExitOfThreeProfilesSitsAt107()
     {
         UiWorld world(kThreeProfiles);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a bare X server (no window manager): a generated game directory, a
-# profile button pressed with the mouse, the program left by its Exit button; then the data
-# files, login.cfg, uo.cfg and the state tags are checked, and the command line's launches
-# of the same profile, by number and by name, must leave the same files. The main window's
+# profile button pressed with the mouse, the program left by its Exit button (and, started
+# again, by SIGTERM, which must do the same); then the data files, login.cfg, uo.cfg and the
+# state tags are checked, and the command line's launches of the same profile, by number
+# and by name, must leave the same files. The main window's
 # picture is kept in WORKDIR/main-window.png.
 # usage: end_to_end.sh OSTREVAN OSTV-MKCLIENT WORKDIR
 set -euo pipefail
@@ -10,6 +11,7 @@ exe=$1 mkclient=$2 work=$3
 game=$work/game
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "$0")/../support/end_to_end_game.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 
 rm -rf "$work"
 mkdir -p "$game"
@@ -20,23 +22,15 @@ cp -a "$game" "$work/by-number"
 cp -a "$game" "$work/by-name"
 
 # A display of our own.
-display=
-for n in $(seq 91 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb "$work/xvfb.log"
 
 (cd "$game" && exec "$exe") >"$work/ostrevan.log" 2>&1 &
 app_pid=$!
@@ -74,6 +68,19 @@ xdotool mousemove $((X + 60)) "$(row_y 3)" click 1
 for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
+app_pid=
+
+# SIGTERM does what Exit does.
+(cd "$game" && exec "$exe") >"$work/sigterm.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name '^Ostrevan V3\.00\.01$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+kill -TERM "$app_pid"
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "SIGTERM did not end the program"
+wait "$app_pid" || fail "after SIGTERM the program ended with status $?"
 app_pid=
 
 # What the launch must have left behind.

@@ -4,6 +4,8 @@
 #   /trickle          a 1000-byte body at one byte per second, without a validator
 #   /files/NAME       NAME from the --www folder with an ETag, Range and If-Range
 #   /cut/N/NAME       the same headers, but the connection closes after N body bytes
+#   /stall/N/NAME     the same headers; a whole-file request stalls after N body bytes, a
+#                     range request gets the rest at once
 import argparse
 import hashlib
 import http.server
@@ -51,10 +53,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path.startswith("/cut/"):
             n, name = self.path[len("/cut/"):].split("/", 1)
             self.file(name, int(n))
+        elif self.path.startswith("/stall/"):
+            n, name = self.path[len("/stall/"):].split("/", 1)
+            self.file(name, None if rng else int(n), stall=True)
         else:
             self.reply(200, b"hello")
 
-    def file(self, name, cut):
+    def file(self, name, cut, stall=False):
         path = os.path.join(self.www, name)
         if not os.path.isfile(path):
             self.reply(404, b"not found")
@@ -85,6 +90,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         part = body[start:] if cut is None else body[start:start + cut]
         self.wfile.write(part)
         self.wfile.flush()
+        if cut is not None and stall:
+            time.sleep(600)
         if cut is not None:
             self.close_connection = True
 

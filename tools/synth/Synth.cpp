@@ -217,10 +217,11 @@ void WriteMap(const std::string& path, std::uint64_t seed, std::uint64_t size)
     w.Close();
 }
 
-void WriteMulti(const std::string& dataPath, const std::string& indexPath, std::uint64_t seed, std::uint64_t dataSize)
+void WriteMulti(const std::string& dataPath, const std::string& indexPath, std::uint64_t seed, std::uint64_t dataSize,
+                std::uint32_t recordSize)
 {
     Random rng(seed ^ 0x317);
-    WriteIndexed(dataPath, indexPath, rng, dataSize, kMultiEntries, 12, 150);
+    WriteIndexed(dataPath, indexPath, rng, dataSize, kMultiEntries, recordSize, recordSize == 12 ? 150 : 300);
 }
 
 void WriteVerdata(const std::string& path, std::uint64_t seed, std::uint32_t blocks, std::uint32_t maxLength)
@@ -252,13 +253,21 @@ void WriteVerdata(const std::string& path, std::uint64_t seed, std::uint32_t blo
     w.Close();
 }
 
-void WriteClient(const std::string& dir, std::uint64_t seed)
+void WriteClient(const std::string& dir, std::uint64_t seed, const ClientShape& shape)
 {
     fs::create_directories(dir);
     WriteStatics(Join(dir, "statics0.mul"), Join(dir, "staidx0.mul"), seed);
-    WriteMap(Join(dir, "map0.mul"), seed);
-    WriteMulti(Join(dir, "multi.mul"), Join(dir, "multi.idx"), seed);
+    WriteMap(Join(dir, "map0.mul"), seed, shape.mapSize);
+    WriteMulti(Join(dir, "multi.mul"), Join(dir, "multi.idx"), seed, shape.multiSize, shape.multiRecord);
     WriteVerdata(Join(dir, "verdata.mul"), seed);
+    if (!shape.uop)
+        return;
+    // The containers hold the same bytes; the MUL files of the map and the multis go.
+    WriteMapUop(Join(dir, "map0LegacyMUL.uop"), Join(dir, "map0.mul"));
+    WriteMultiUop(Join(dir, "MultiCollection.uop"), Join(dir, "multi.idx"), Join(dir, "multi.mul"), seed);
+    WriteUop(Join(dir, "MainMisc.uop"), {{"build/mainmisc/00000000.bin", {'m', 'i', 's', 'c'}, true}}, 10);
+    for (const char* gone : {"map0.mul", "multi.mul", "multi.idx"})
+        fs::remove(Join(dir, gone));
 }
 
 void WriteStaticsPatch(const std::string& dataPath, const std::string& indexPath, std::uint64_t seed,
@@ -282,10 +291,10 @@ void WriteMapPatch(const std::string& path, std::uint64_t seed, std::uint32_t re
 }
 
 void WriteMultiPatch(const std::string& dataPath, const std::string& indexPath, std::uint64_t seed,
-                     std::uint32_t records)
+                     std::uint32_t records, std::uint32_t recordSize)
 {
     Random rng(seed ^ 0x317A);
-    WriteIndexedPatch(dataPath, indexPath, rng, records, kMultiEntries, 12, 300);
+    WriteIndexedPatch(dataPath, indexPath, rng, records, kMultiEntries, recordSize, 300);
 }
 
 void WriteVerdataPatch(const std::string& path, std::uint64_t seed, const PatchSetOptions& o)
@@ -337,7 +346,7 @@ void WritePatchSet(const std::string& dir, const std::string& name, std::uint64_
     }
     WriteStaticsPatch(prefix + "_statics0.pch", prefix + "_staidx0.pch", seed, o.staticsRecords);
     WriteMapPatch(prefix + "_map0.pch", seed, o.mapRecords);
-    WriteMultiPatch(prefix + "_Multi.pch", prefix + "_Multiidx.pch", seed, o.multiRecords);
+    WriteMultiPatch(prefix + "_Multi.pch", prefix + "_Multiidx.pch", seed, o.multiRecords, o.multiRecordSize);
     WriteVerdataPatch(prefix + "_Verdata.pch", seed, o);
 }
 

@@ -1,6 +1,8 @@
 // ostv-mkclient: synthetic client files and patch sets.
-//   ostv-mkclient client DIR [--seed N]
-//   ostv-mkclient patchset DIR NAME [--seed N] [--tag T]
+//   ostv-mkclient client DIR [--seed N] [--uop]
+//   ostv-mkclient patchset DIR NAME [--seed N] [--tag T] [--uop]
+// --uop: a current install (the map and the multis in UOP containers, MainMisc.uop), and a
+// patch set whose multis have that client's 16-byte records.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,8 +16,8 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: ostv-mkclient client DIR [--seed N]\n"
-                 "       ostv-mkclient patchset DIR NAME [--seed N] [--tag T]\n");
+                 "usage: ostv-mkclient client DIR [--seed N] [--uop]\n"
+                 "       ostv-mkclient patchset DIR NAME [--seed N] [--tag T] [--uop]\n");
     return 2;
 }
 
@@ -26,9 +28,12 @@ int main(int argc, char** argv)
     std::vector<std::string> positional;
     std::uint64_t seed = 1;
     std::string tag = "1";
+    bool uop = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--seed" || a == "--tag") && i + 1 < argc) {
+        if (a == "--uop") {
+            uop = true;
+        } else if ((a == "--seed" || a == "--tag") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--tag") {
                 tag = v;
@@ -46,12 +51,14 @@ int main(int argc, char** argv)
     }
     try {
         if (positional.size() == 2 && positional[0] == "client") {
-            ostv::synth::WriteClient(positional[1], seed);
+            ostv::synth::WriteClient(positional[1], seed, uop ? ostv::synth::kCurrentInstall : ostv::synth::ClientShape{});
             return 0;
         }
         if (positional.size() == 3 && positional[0] == "patchset") {
             ostv::synth::PatchSetOptions options;
             options.tag = tag;
+            if (uop)
+                options.multiRecordSize = 16;
             ostv::synth::WritePatchSet(positional[1], positional[2], seed, options);
             return 0;
         }

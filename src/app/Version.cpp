@@ -1,0 +1,15 @@
+#include "app/Version.h"
+
+#include <string_view>
+
+namespace ostv {
+
+std::string ReleaseVersion() { return OSTV_VERSION; }
+
+std::string AboutVersionText()
+{
+    const std::string_view title = kWindowTitle;
+    return std::string(title.substr(title.rfind(' ') + 1)) + ", release " + ReleaseVersion();
+}
+
+}  // namespace ostv

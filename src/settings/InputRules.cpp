@@ -1,0 +1,34 @@
+#include "settings/InputRules.h"
+
+#include <charconv>
+
+#include "settings/IniFile.h"
+
+namespace ostv {
+
+std::string ServerAddressFault(std::string_view address)
+{
+    const std::size_t comma = address.rfind(',');
+    if (comma == std::string_view::npos)
+        return "the port after a comma is missing";
+    if (comma == 0)
+        return "the host before the comma is missing";
+    const std::string_view port = address.substr(comma + 1);
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
+        return "the port \"" + std::string(port) + "\" is not a number from 1 to 65535";
+    return {};
+}
+
+std::string ProxyPortFault(std::string_view port)
+{
+    if (port.empty())
+        return {};
+    const auto value = ParseIniInteger(port);
+    if (!value || *value < 0 || *value > 65535)
+        return "\"" + std::string(port) + "\" is not a number from 0 to 65535";
+    return {};
+}
+
+}  // namespace ostv
