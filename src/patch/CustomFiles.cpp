@@ -375,29 +375,4 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
     run.progress.gauge.SetPosition(done);
 }
 
-CustomFileOverrides PlanCustomFileOverrides(const GameDirectory& dir, const IniFile& settings, const IniFile* patchSet,
-                                            const FileSha256& sha256)
-{
-    CustomFileOverrides out;
-    CustomFileList list;
-    if (patchSet)
-        list = ReadCustomFiles(*patchSet);
-    out.refusals = std::move(list.refusals);
-    for (const CustomFile& f : list.files) {
-        const std::string source = dir.InPatches(f.source);
-        if (const SetFileCheck check = CheckSetFile(f, source, sha256); !check.fault.empty())
-            out.refusals.push_back(check.fault);
-        else
-            out.files.push_back({f.name, source});
-    }
-    for (const InstalledFile& f : InstalledFiles(settings)) {
-        const bool listed = std::any_of(list.files.begin(), list.files.end(),
-                                        [&](const CustomFile& c) { return EqualsNoCase(c.name, f.name); });
-        if (!listed && !settings.ReadBool(kCustomSection, NoOriginalKey(f.name), false) &&
-            FileExists(dir.BackupCopy(f.name)))
-            out.files.push_back({f.name, dir.BackupCopy(f.name)});
-    }
-    return out;
-}
-
 }  // namespace ostv

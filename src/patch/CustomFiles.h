@@ -83,18 +83,4 @@ CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256);
 // run.errorFlag; a refused plan changes nothing.
 void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256);
 
-// For a client that reads each file where an override file points it (ClassicUO): the set's
-// files, checked as an install checks them, where they lie in Patches, and the saved original
-// of a file that an in-place launch left replaced. Nothing is copied or written.
-struct CustomFileOverride {
-    std::string name;  // in the game directory
-    std::string path;  // what the client reads instead
-};
-struct CustomFileOverrides {
-    std::vector<std::string> refusals;  // refused lines and files that fail their check
-    std::vector<CustomFileOverride> files;
-};
-CustomFileOverrides PlanCustomFileOverrides(const GameDirectory& dir, const IniFile& settings, const IniFile* patchSet,
-                                            const FileSha256& sha256);
-
 }  // namespace ostv

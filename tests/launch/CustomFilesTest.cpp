@@ -243,29 +243,5 @@ TEST_F(CustomFilesTest, TheDryRunNamesEachFileAndWritesNothing)
     EXPECT_EQ(plan.customFiles.steps[0].source, GameDirectory(dir.Root()).BackupCopy("hues.mul"));
 }
 
-TEST_F(CustomFilesTest, OverridesPointAtTheSetsFilesAndAtOriginalsAnInPlaceLaunchReplaced)
-{
-    WriteSet(GoodFiles());
-    ASSERT_EQ(Launch(0), LaunchResult::Finished);
-    const GameDirectory game(dir.Root());
-    WriteSet("artLegacyMUL.uop=SHARD_art.uop\r\n");
-    const IniFile set(game.PatchSetFile("SHARD"));
-    const std::string ini = dir.Read("ostv.ini");
-    CustomFileOverrides overrides = PlanCustomFileOverrides(game, settings, &set, Sha256HexOfFile);
-    EXPECT_TRUE(overrides.refusals.empty());
-    ASSERT_EQ(overrides.files.size(), 2u);
-    EXPECT_EQ(overrides.files[0].name, "artLegacyMUL.uop");
-    EXPECT_EQ(overrides.files[0].path, game.InPatches("SHARD_art.uop"));
-    EXPECT_EQ(overrides.files[1].name, "hues.mul");
-    EXPECT_EQ(overrides.files[1].path, game.BackupCopy("hues.mul"));
-    EXPECT_EQ(dir.Read("ostv.ini"), ini);
-
-    WriteSet("artLegacyMUL.uop=SHARD_art.uop\r\nartLegacyMUL.uop.SHA256=" + std::string(64, '0') + "\r\nCON=x\r\n");
-    overrides = PlanCustomFileOverrides(game, settings, &set, Sha256HexOfFile);
-    EXPECT_EQ(overrides.refusals.size(), 2u);
-    ASSERT_EQ(overrides.files.size(), 1u);
-    EXPECT_EQ(overrides.files[0].name, "hues.mul");
-}
-
 }  // namespace
 }  // namespace ostv
