@@ -9,6 +9,9 @@
 #include "update/VerifiedSetFiles.h"
 #include "update/ZipExtractor.h"
 #endif
+#ifdef OSTV_HAVE_UPDATE
+#include "update/Digest.h"
+#endif
 
 namespace ostv {
 
@@ -65,7 +68,13 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
           [this](const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
               if (services_.startProgram)
                   services_.startProgram(program, args, dir);
-          }})
+          },
+#ifdef OSTV_HAVE_UPDATE
+          Sha256HexOfFile,
+#else
+          {},
+#endif
+      })
 {
 }
 

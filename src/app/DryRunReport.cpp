@@ -89,6 +89,39 @@ void AddClassicUoLines(const LaunchPlan& plan, const Describer& d, std::vector<s
         out.push_back("Client: not found: " + Quoted(plan.clientPath));
 }
 
+// One line per whole file of the set, or per file the set no longer lists.
+std::vector<std::string> DescribeCustomFiles(const CustomFilesPlan& plan, const Describer& d)
+{
+    std::vector<std::string> out;
+    for (const std::string& refusal : plan.refusals)
+        out.push_back("Files: " + refusal);
+    for (const CustomFileStep& s : plan.steps) {
+        const std::string state = " (state " + Quoted(s.currentTag) + " -> " + Quoted(s.tagAfter) + ")";
+        if (!s.fault.empty()) {
+            out.push_back("Files: " + s.fault);
+            continue;
+        }
+        switch (s.action) {
+        case CustomFileAction::LeaveAsIs:
+            out.push_back("Files: " + s.name + " left as it is (state " + Quoted(s.currentTag) + ")");
+            break;
+        case CustomFileAction::Restore:
+            out.push_back("Files: " + s.name + " would be restored from " + d.Rel(s.source));
+            break;
+        case CustomFileAction::Remove:
+            out.push_back("Files: " + s.name + " would be removed: the game had no such file");
+            break;
+        case CustomFileAction::Install:
+            if (!s.backup.empty())
+                out.push_back("Files: " + d.Rel(s.gameFile) + " would be saved as " + d.Rel(s.backup));
+            out.push_back("Files: " + s.name + " would be " + (s.gameHasNone ? "added" : "replaced") +
+                          " by a copy of " + d.Rel(s.source) + state);
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::string& gameDir)
@@ -117,10 +150,12 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
                       "; the game directory's data files, login.cfg and uo.cfg stay as they are");
     for (const FileGroup& group : kFileGroups)
         out.push_back(DescribeGroup(group, plan.groups[static_cast<std::size_t>(group.id)], d, plan.classicUo));
+    for (std::string& line : DescribeCustomFiles(plan.customFiles, d))
+        out.push_back(std::move(line));
 
     if (plan.groupFails) {
-        out.push_back("The launch would stop after the file groups: login.cfg and uo.cfg stay as they are and the "
-                      "client is not started.");
+        out.push_back("The launch would stop after the file groups and whole files: login.cfg and uo.cfg stay as "
+                      "they are and the client is not started.");
         return out;
     }
     if (plan.classicUo) {

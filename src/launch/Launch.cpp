@@ -155,6 +155,8 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         checkStop();
         RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
     }
+    checkStop();
+    RunCustomFilesPhase(run, env_.sha256);
     if (run.errorFlag)
         return LaunchResult::GroupFailed;
     checkStop();
@@ -224,6 +226,8 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         run.errorFlag = run.errorFlag || g.Fails();  // as the run itself: later groups are restored
     }
     plan.groupFails = run.errorFlag;
+    plan.customFiles = PlanCustomFiles(run, env_.sha256);
+    plan.groupFails = plan.groupFails || plan.customFiles.Refused();
 
     plan.switches = ReadLaunchSwitches(env_.settings);
     plan.clientPath = plan.profile.client;

@@ -9,6 +9,7 @@
 
 #include "launch/LaunchPlan.h"
 #include "patch/PatchState.h"
+#include "patch/CustomFiles.h"
 #include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
@@ -39,6 +40,8 @@ struct LaunchEnvironment {
     std::function<void(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingDirectory)>
         startProgram{};
+    // Checks and tags a patch set's whole files; none: a set with [Files] is refused.
+    FileSha256 sha256 = {};
 };
 
 // The error that ends a run stopped on request.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "launch/ClassicUo.h"
+#include "patch/CustomFiles.h"
 #include "patch/PatchState.h"
 #include "settings/Profiles.h"
 #include "settings/SettingsFile.h"
@@ -20,7 +21,8 @@ struct LaunchPlan {
     ClientLayout layout;             // which files the client reads
     std::vector<BackupStep> backups;
     std::array<GroupPlan, kGroupCount> groups; // by GroupId
-    bool groupFails = false;         // a backup refused or a group failing: the run would stop after the groups
+    CustomFilesPlan customFiles;     // the patch set's whole files
+    bool groupFails = false;         // a backup refused, a group failing or a whole file refused: the run would stop
     LaunchSwitches switches;
     std::vector<std::string> loginCfgLines;
     std::vector<std::string> uoCfgLines;

@@ -15,20 +15,23 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 }  // namespace
 
+void CopyInto(const std::string& from, OutputFile& out)
+{
+    std::vector<unsigned char> chunk(kChunk);
+    InputFile in(from);
+    while (in.Remaining()) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(in.Remaining(), kChunk));
+        in.ReadExactly(chunk.data(), n);
+        out.Write(chunk.data(), n);
+    }
+}
+
 DiffResult ShipBase(const Group& group, const GroupPaths& modified, GroupOutput& out, const std::string& reason)
 {
     out.Drop();
-    std::vector<unsigned char> chunk(kChunk);
     std::size_t i = 0;
-    for (const GroupFile& f : group) {
-        InputFile in(modified.at(i++));
-        OutputFile& file = out.File(f.baseSuffix);
-        while (in.Remaining()) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(in.Remaining(), kChunk));
-            in.ReadExactly(chunk.data(), n);
-            file.Write(chunk.data(), n);
-        }
-    }
+    for (const GroupFile& f : group)
+        CopyInto(modified.at(i++), out.File(f.baseSuffix));
     DiffResult r;
     r.kind = DiffResult::Kind::Base;
     r.summary = "shipped whole as base files (" + reason + ")";

@@ -5,6 +5,7 @@
 #include "mkpatch/Create.h"
 #include "mkpatch/FormatChecks.h"
 #include "mkpatch/Groups.h"
+#include "mkpatch/WholeFiles.h"
 #include "patch/UopContainer.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -162,10 +163,11 @@ void CheckGroup(const Group& group, const IniFile& ini, const std::string& dir, 
     CheckFormat(group, files, report);
 }
 
-// Files named like the set's that no group reads.
-void CheckStrayFiles(const std::string& dir, const std::string& name, CheckReport& report)
+// Files named like the set's that no group and no [Files] line reads.
+void CheckStrayFiles(const std::string& dir, const std::string& name, const IniFile& ini, CheckReport& report)
 {
     const std::string prefix = name + "_";
+    const std::vector<std::string> wholeFiles = WholeFileSources(ini, dir);
     for (const DirectoryEntry& e : ListDirectory(dir)) {
         if (e.isDirectory || e.isHidden || e.name.size() <= prefix.size() ||
             !EqualsNoCase(std::string_view(e.name).substr(0, prefix.size()), prefix))
@@ -175,8 +177,10 @@ void CheckStrayFiles(const std::string& dir, const std::string& name, CheckRepor
         for (const Group& g : Groups())
             for (const GroupFile& f : g)
                 known = known || EqualsNoCase(suffix, f.patchSuffix) || EqualsNoCase(suffix, f.baseSuffix);
+        for (const std::string& w : wholeFiles)
+            known = known || EqualsNoCase(e.name, w);
         if (!known)
-            report.Warning(e.name, "no group has a file of this name: a launch never reads it");
+            report.Warning(e.name, "no group has a file of this name and no [Files] line names it: a launch never reads it");
     }
 }
 
@@ -208,7 +212,8 @@ CheckReport CheckPatchSet(const std::string& dir, const std::string& name)
         report.Warning(iniName, "IP: " + fault);
     for (const Group& group : Groups())
         CheckGroup(group, ini, dir, name, iniName, report);
-    CheckStrayFiles(dir, name, report);
+    CheckWholeFiles(ini, dir, name, iniName, report);
+    CheckStrayFiles(dir, name, ini, report);
     return report;
 }
 

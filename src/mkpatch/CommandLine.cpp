@@ -35,9 +35,11 @@ constexpr const char* kHelp =
     "create   compares the data files of an original and a modified client directory\n"
     "         (statics0.mul/staidx0.mul, map0.mul, multi.mul/multi.idx, verdata.mul) and\n"
     "         writes NAME.ini and the patch files of the groups that differ into --out.\n"
+    "         Every other file that differs or is new is shipped whole as NAME_<file>\n"
+    "         and listed in [Files] with its SHA-256 and size.\n"
     "         --shard defaults to NAME; --ip is the server address for login.cfg.\n"
     "check    lists what a launch would ignore, refuse or take as damaged in the set\n"
-    "         DIR/NAME.ini; exit status 1 when it finds an error.\n"
+    "         DIR/NAME.ini, its [Files] included; exit status 1 when it finds an error.\n"
 #ifdef OSTV_HAVE_PUBLISH
     "publish  packs the set for the auto-update: the archives and NAME.inf, the update\n"
     "         information file, into --out, to be served under --base-url. --base (and\n"

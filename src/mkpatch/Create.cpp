@@ -4,6 +4,7 @@
 
 #include "mkpatch/Diff.h"
 #include "mkpatch/SetWriter.h"
+#include "mkpatch/WholeFiles.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -124,6 +125,16 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
             log << group.Name() << ": note: " << note << "\n";
         changed = changed || r.kind != DiffResult::Kind::Unchanged;
     }
+    const WholeFileScan scan = ScanWholeFiles(o.originalDir, o.modifiedDir, o.name);
+    for (const WholeFileChange& c : scan.changes) {
+        const std::string from = JoinPath(o.modifiedDir, c.name);
+        const std::string inSet = writer.AddWholeFile(c.name, from);
+        log << "whole file " << c.name << ": " << (c.added ? "new" : "changed") << ", shipped as " << inSet << " ("
+            << FileSize(from).value_or(0) << " bytes)\n";
+        changed = true;
+    }
+    for (const std::string& note : scan.notes)
+        log << "whole files: note: " << note << "\n";
     if (!changed) {
         log << "Nothing differs: no patch set written.\n";
         return false;

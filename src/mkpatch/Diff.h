@@ -33,6 +33,9 @@ DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const Gro
 // over the data files as they are.
 DiffResult ShipBase(const Group& group, const GroupPaths& modified, GroupOutput& out, const std::string& reason);
 
+// Every byte of a file into an output file.
+void CopyInto(const std::string& from, OutputFile& out);
+
 // A group that the original or the modified client keeps in a UOP container (`original` and
 // `modified` then hold the container's path for that side): the containers are read in the
 // MUL form and handed to `diffMul`; the modified container ships whole where the patch files

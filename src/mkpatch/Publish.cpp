@@ -14,6 +14,7 @@
 
 #include "mkpatch/Check.h"
 #include "mkpatch/Groups.h"
+#include "mkpatch/WholeFiles.h"
 #include "mkpatch/SigningKey.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -170,6 +171,8 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
                 if (FileExists(path))
                     dataFiles.push_back({path, PathBytes(Locate(path).filename())});
             }
+    for (const std::string& wholeFile : WholeFileSources(IniFile(iniPath), o.setDir))
+        dataFiles.push_back({JoinPath(o.setDir, wholeFile), wholeFile});
 
     std::uint64_t unpacked = FileSize(iniPath).value_or(0);
     for (const SetFile& f : dataFiles)

@@ -6,7 +6,10 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "mkpatch/Diff.h"
+#include "patch/CustomFiles.h"
 #include "settings/IniFile.h"
+#include "update/Digest.h"
 
 namespace ostv::mkpatch {
 
@@ -91,12 +94,30 @@ SetWriter::SetWriter(std::string outDir, std::string name) : outDir_(std::move(o
         groups_.emplace_back(JoinPath(outDir_, name_));
 }
 
+std::string SetWriter::AddWholeFile(const std::string& gameName, const std::string& from)
+{
+    const std::string inSet = name_ + "_" + gameName;
+    auto file = std::make_unique<OutputFile>(JoinPath(outDir_, inSet), "_" + gameName);
+    CopyInto(from, *file);
+    wholeFiles_.push_back({gameName, Sha256HexOfFile(from), std::move(file)});
+    return inSet;
+}
+
 std::vector<std::string> SetWriter::Commit(const SetInfo& info)
 {
+    // The earlier set's whole files, before its set file is replaced.
+    std::vector<std::string> earlierWholeFiles;
+    if (const std::string target = JoinPath(outDir_, name_ + ".ini"); FileExists(target))
+        for (const CustomFile& f : ReadCustomFiles(IniFile(target)).files)
+            earlierWholeFiles.push_back(f.source);
     for (GroupOutput& g : groups_)
         g.Finish();
+    for (WholeFile& w : wholeFiles_)
+        w.file->Finish();
     for (GroupOutput& g : groups_)
         g.Commit();
+    for (WholeFile& w : wholeFiles_)
+        w.file->Commit();
     WriteSetFile(info);
 
     std::vector<std::string> removed;
@@ -116,6 +137,21 @@ std::vector<std::string> SetWriter::Commit(const SetInfo& info)
                 }
             }
     }
+    // Only the earlier set's own files go, never one that merely shares the folder.
+    const std::string prefix = name_ + "_";
+    for (const std::string& earlier : earlierWholeFiles) {
+        bool kept = false;
+        for (const WholeFile& w : wholeFiles_)
+            kept = kept || EqualsNoCase(earlier, name_ + std::string(w.file->Suffix()));
+        const std::string path = JoinPath(outDir_, earlier);
+        if (kept || earlier.size() <= prefix.size() || !EqualsNoCase(earlier.substr(0, prefix.size()), prefix) ||
+            !FileExists(path))
+            continue;
+        const std::string onDisk = PathBytes(Locate(path).filename());
+        if (!RemoveFile(path))
+            throw Error("Cannot remove the old file " + path);
+        removed.push_back(onDisk);
+    }
     return removed;
 }
 
@@ -131,6 +167,7 @@ void SetWriter::WriteSetFile(const SetInfo& info)
             throw CannotCreate(staging);
         try {
             IniFile(staging).EraseSection(kCustom);
+            IniFile(staging).EraseSection(kFilesSection);
             kept = ReadWholeFile(staging).value_or("");
         } catch (...) {
             RemoveFile(staging);
@@ -151,6 +188,14 @@ void SetWriter::WriteSetFile(const SetInfo& info)
         line(Groups()[i].FlagKey(), groups_[i].Empty() ? "0" : "1");
     for (std::size_t i = 0; i < Groups().size(); ++i)
         line(Groups()[i].StateKey(), groups_[i].Empty() ? "0" : groups_[i].Tag());
+    if (!wholeFiles_.empty()) {
+        custom += "[Files]\r\n";
+        for (const WholeFile& w : wholeFiles_) {
+            line(w.gameName, name_ + std::string(w.file->Suffix()));
+            line(w.gameName + ".SHA256", w.sha256);
+            line(w.gameName + ".Size", std::to_string(w.file->Size()));
+        }
+    }
     AtomicFile out(target);
     out.Write(kept);
     out.Write(custom);

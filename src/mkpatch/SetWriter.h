@@ -66,9 +66,14 @@ public:
 
     GroupOutput& Group(std::size_t index) { return groups_[index]; }
 
-    // Puts every group's files in place, then the set file (with the flags and tags of
-    // the groups that have files; other sections of an existing set file are kept), then
-    // removes group files of an earlier set of this name that the new one does not have.
+    // A game file shipped whole: copied to <name>_<gameName> and listed in [Files] with its
+    // SHA-256 and size. Returns the name in the set.
+    std::string AddWholeFile(const std::string& gameName, const std::string& from);
+
+    // Puts every group's files and whole files in place, then the set file (with the flags
+    // and tags of the groups that have files and the [Files] lines; other sections of an
+    // existing set file are kept), then removes group files and whole files of an earlier set
+    // of this name that the new one does not have.
     // Returns the names of the files removed.
     std::vector<std::string> Commit(const SetInfo& info);
 
@@ -78,6 +83,12 @@ private:
     std::string outDir_;
     std::string name_;
     std::vector<GroupOutput> groups_;
+    struct WholeFile {
+        std::string gameName;
+        std::string sha256;
+        std::unique_ptr<OutputFile> file;
+    };
+    std::vector<WholeFile> wholeFiles_;
 };
 
 }  // namespace ostv::mkpatch

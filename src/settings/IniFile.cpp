@@ -136,6 +136,29 @@ void ForEachSection(std::string_view content, std::string_view section, Visit vi
         visit(*open, openBody, content.size());
 }
 
+// The content without the ranges that `select` cuts from each occurrence of the section;
+// none when it cuts nothing.
+template <typename Select>
+std::optional<std::string> CutFromSections(std::string_view content, std::string_view section, Select select)
+{
+    std::string out;
+    std::size_t from = 0;
+    bool any = false;
+    const auto cut = [&](std::size_t begin, std::size_t end) {
+        out.append(content, from, begin - from);
+        from = end;
+        any = true;
+    };
+    ForEachSection(content, section, [&](std::size_t header, std::size_t body, std::size_t end) {
+        select(header, body, end, cut);
+        return true;
+    });
+    if (!any)
+        return std::nullopt;
+    out.append(content, from);
+    return out;
+}
+
 // The clock of file times, and how recent a file time must be for a change within the same
 // tick of the file system's clock to go unseen (it then is read again at the next read).
 #ifdef _WIN32
@@ -328,6 +351,29 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!Content())
+        return out;
+    const Span span = FindSection(section);
+    if (!span.found)
+        return out;
+    Lines lines(content_, span.body, span.end);
+    Line line;
+    while (lines.Next(line)) {
+        const auto kv = ParseKeyLine(line.text);
+        if (!kv || kv->key.empty())
+            continue;
+        bool seen = false;
+        for (const auto& [key, value] : out)
+            seen = seen || EqualsNoCase(key, kv->key);
+        if (!seen)
+            out.emplace_back(std::string(kv->key), CleanValue(kv->value));
+    }
+    return out;
+}
+
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     // A line break would end the line early and open a section of the value's choosing.
@@ -407,20 +453,25 @@ void IniFile::EraseSection(std::string_view section)
 {
     if (!Content())
         return;
-    const std::string_view content = content_;
-    std::string out;
-    std::size_t from = 0;
-    bool any = false;
-    ForEachSection(content, section, [&](std::size_t header, std::size_t, std::size_t end) {
-        out.append(content, from, header - from);
-        from = end;
-        any = true;
-        return true;
-    });
-    if (!any)
+    auto wholeSection = [](std::size_t header, std::size_t, std::size_t end, const auto& cut) { cut(header, end); };
+    if (auto out = CutFromSections(content_, section, wholeSection))
+        Store(std::move(*out));
+}
+
+void IniFile::EraseKey(std::string_view section, std::string_view key)
+{
+    if (!Content())
         return;
-    out.append(content, from);
-    Store(std::move(out));
+    const std::string_view content = content_;
+    auto keyLines = [&](std::size_t, std::size_t body, std::size_t end, const auto& cut) {
+        Lines lines(content, body, end);
+        Line line;
+        while (lines.Next(line))
+            if (const auto kv = ParseKeyLine(line.text); kv && EqualsNoCase(kv->key, key))
+                cut(line.begin, line.end);
+    };
+    if (auto out = CutFromSections(content, section, keyLines))
+        Store(std::move(*out));
 }
 
 void IniFile::Store(std::string content)

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ostv {
 
@@ -27,6 +29,9 @@ public:
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // The keys of a section with their values, in file order; a key that comes again (in any
+    // case) is left out, as a read finds its first line.
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
     // Every write goes to disk at once, in one rename. A file that cannot be read throws
     // CannotOpen, one that may not be written (read-only, no permission) UnableToWrite; a name
@@ -36,6 +41,8 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
     void EraseSection(std::string_view section);
+    // Every line of the key in the section; nothing is written when there is none.
+    void EraseKey(std::string_view section, std::string_view key);
 
 private:
     // The file as it was last read or written.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileNames.h"
 #include "update/Stop.h"
 
 namespace ostv {
@@ -93,10 +94,6 @@ private:
 // them, and removes what it left. Call before anything else touches the directory, under
 // the game directory's lock. True when there was one to roll back.
 bool RecoverInterruptedUnpacking(const std::string& formedDir);
-
-// Why a bare file name cannot be written, or nullptr when it can: empty, "." or "..", a
-// control character, or a Windows device name with or without an extension ("NUL.txt").
-const char* UnusableNameReason(const std::string& name);
 
 // The name an archive entry is written under, or "" when it must not be written: the part
 // after the last '/' or '\', refused for the reasons above.

@@ -130,7 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"S_staidx0.org", std::string(12, '\0')}, {"S_staidx0.pch", ""}, {"S_statics0.pch", ""}}, 1,
                   "error: S_staidx0.org: it is shorter than 4718592 bytes: a launch refuses it as damaged"},
         CheckCase{"stray file", kMapOn, {{"S_map0.pch", MapRec(1)}, {"S_Statics.pch", "x"}}, 0,
-                  "warning: S_Statics.pch: no group has a file of this name"}));
+                  "warning: S_Statics.pch: no group has a file of this name"},
+        // "abc" has the SHA-256 ba7816bf...
+        CheckCase{"whole file", "[Files]\r\nhues.mul=S_hues.mul\r\nhues.mul.Size=3\r\nhues.mul.SHA256="
+                  "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n", {{"S_hues.mul", "abc"}}, 0, ""},
+        CheckCase{"whole file hash", "[Files]\r\nhues.mul=S_hues.mul\r\nhues.mul.SHA256=" + std::string(64, '0') + "\r\n",
+                  {{"S_hues.mul", "abc"}}, 1, "error: S_hues.mul: has the SHA-256 ba7816bf"},
+        CheckCase{"whole file size", "[Files]\r\nhues.mul=S_hues.mul\r\nhues.mul.Size=4\r\n", {{"S_hues.mul", "abc"}}, 1,
+                  "error: S_hues.mul: has 3 bytes where hues.mul.Size announces 4"},
+        CheckCase{"whole file missing", "[Files]\r\nhues.mul=S_hues.mul\r\n", {}, 1, "there is no S_hues.mul"},
+        CheckCase{"whole file without hash", "[Files]\r\nhues.mul=S_hues.mul\r\n", {{"S_hues.mul", "abc"}}, 0,
+                  "warning: S.ini: hues.mul.SHA256 is missing"},
+        CheckCase{"whole file of a group", "[Files]\r\nmap0.mul=S_hues.mul\r\n", {{"S_hues.mul", "abc"}}, 1,
+                  "line \"map0.mul=S_hues.mul\" is refused: it belongs to the map group"},
+        CheckCase{"whole file path", "[Files]\r\n..\\ostv.ini=S_hues.mul\r\n", {{"S_hues.mul", "abc"}}, 1,
+                  "is refused: a path, not a plain file name"},
+        CheckCase{"whole file of another name", "[Files]\r\nhues.mul=hues.mul\r\n", {{"hues.mul", "abc"}}, 0,
+                  "the file is not named S_..."}));
 
 }  // namespace
 }  // namespace ostv::mkpatch

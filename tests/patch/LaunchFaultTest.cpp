@@ -18,8 +18,10 @@
 
 #include "PatchFixture.h"
 #include "Synth.h"
+#include "patch/CustomFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "update/Digest.h"
 
 // Every replacement of a file ends in rename(); a child armed with a number kills itself just
 // before that rename, so each kill point is one exact state of the files.
@@ -223,6 +225,88 @@ TEST_P(LaunchFaultTest, AFullDiskLeavesEveryFileOldOrNewAndTheSettingsIntact)
 
 INSTANTIATE_TEST_SUITE_P(Installs, LaunchFaultTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Containers" : "MulFiles"); });
+
+// Whole files: a launch killed before any replacement (a file, a saved original or the
+// settings file) leaves each file old or new, a tag that names only what is in place, the
+// original saved, and the next launch finishes the work.
+TEST(WholeFilesKilled, AKillBeforeAnyReplacementLosesNoOriginal)
+{
+    Client c;
+    const std::string original = test::Bytes(300000, 1), set = test::Bytes(300007, 2), added = test::Bytes(5000, 3);
+    c.dir.Write("hues.mul", original);
+    c.dir.Write("Patches/SET_hues.mul", set);
+    c.dir.Write("Patches/SET_new.mul", added);
+    std::filesystem::create_directories(c.dir.Path("Patches/Backup"));
+    const std::string lines = "[Files]\r\nhues.mul=SET_hues.mul\r\nnew.mul=SET_new.mul\r\n";
+    const std::string setSha = Sha256HexOfFile(c.dir.Root() + "Patches/SET_hues.mul");
+    const std::string addedSha = Sha256HexOfFile(c.dir.Root() + "Patches/SET_new.mul");
+    auto launch = [&](bool install) {
+        RemoveStaleTemporaries(c.dir.Root());
+        PatchRun run = install ? c.Run("SET", lines) : c.Run("<OSI>");
+        RunCustomFilesPhase(run, Sha256HexOfFile);
+        return run.errorFlag;
+    };
+    auto inChild = [&](int kill, bool install) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            renamesSeen = 0;
+            renamesUntilKill = kill;
+            launch(install);
+            ::_exit(renamesSeen < 250 ? renamesSeen : 250);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    // What a file holds, named: a failure then prints a word, not the bytes.
+    auto game = [&](const char* name) -> std::string {
+        if (!c.dir.Exists(name))
+            return "<none>";
+        const std::string bytes = c.Big(name);
+        return bytes == original ? "original" : bytes == set ? "set" : bytes == added ? "added" : "<other>";
+    };
+    auto expectFinished = [&](bool installed) {
+        EXPECT_EQ(game("hues.mul"), installed ? "set" : "original");
+        EXPECT_EQ(game("new.mul"), installed ? "added" : "<none>");
+        EXPECT_EQ(c.Tag("File.hues.mul"), installed ? setSha : "<none>");
+        EXPECT_EQ(c.Tag("File.new.mul"), installed ? addedSha : "<none>");
+        for (const auto& e : std::filesystem::recursive_directory_iterator(c.dir.Root()))
+            EXPECT_FALSE(IsTemporaryName(e.path().filename())) << e.path();
+    };
+
+    int points = 0;
+    for (const bool install : {true, false}) {
+        // Counted from the state each kill starts from: the original saved, the other direction done.
+        launch(true);
+        launch(!install);
+        const int status = inChild(-1, install);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int renames = WEXITSTATUS(status);
+        ASSERT_GT(renames, 3);
+        launch(!install);
+        for (int k = 0; k < renames; ++k) {
+            SCOPED_TRACE((install ? "install" : "restore") + std::string(", killed before replacement ") +
+                         std::to_string(k));
+            ASSERT_TRUE(WIFSIGNALED(inChild(k, install)));
+            ++points;
+            EXPECT_TRUE(game("hues.mul") == "original" || game("hues.mul") == "set") << game("hues.mul");
+            EXPECT_TRUE(game("new.mul") == "<none>" || game("new.mul") == "added") << game("new.mul");
+            // A tag names only what is in place; without one the game's own file is there.
+            if (c.Tag("File.hues.mul") != "-1") {
+                EXPECT_EQ(game("hues.mul"), c.Tag("File.hues.mul") == setSha ? "set" : "original");
+            }
+            if (c.Tag("File.new.mul") != "-1") {
+                EXPECT_EQ(game("new.mul"), c.Tag("File.new.mul") == addedSha ? "added" : "<none>");
+            }
+            EXPECT_TRUE(c.Big("Patches/Backup/hues.mul") == original) << "the saved original changed";
+            EXPECT_FALSE(launch(install));
+            expectFinished(install);
+            launch(!install);
+            expectFinished(!install);
+        }
+    }
+    RecordProperty("kill_points", points);
+}
 
 }  // namespace
 }  // namespace ostv

@@ -141,6 +141,20 @@ TEST_F(IniFileTest, EraseSectionRemovesItsHeaderAndKeysWherever)
     EXPECT_EQ(Content(), "[Custom]\r\nPSMap=1\r\n");
 }
 
+TEST_F(IniFileTest, EntriesListASectionAsReadsFindItAndEraseKeyRemovesEveryLineOfAKey)
+{
+    IniFile ini = File("[Files]\r\n; note\r\nhues.mul=A\r\nHUES.MUL=B\r\n art.uop = \"C\" \r\nnoequals\r\n"
+                       "[Custom]\r\nFile.hues.mul=1\r\nKeep=2\r\n[custom]\r\nfile.HUES.mul=3\r\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ini.Entries("files"), (Entries{{"hues.mul", "A"}, {"art.uop", "C"}}));
+    EXPECT_TRUE(ini.Entries("Nowhere").empty());
+    ini.EraseKey("Custom", "FILE.hues.mul");
+    EXPECT_EQ(Content(), "[Files]\r\n; note\r\nhues.mul=A\r\nHUES.MUL=B\r\n art.uop = \"C\" \r\nnoequals\r\n"
+                         "[Custom]\r\nKeep=2\r\n[custom]\r\n");
+    ini.EraseKey("Custom", "Absent");
+    EXPECT_EQ(ini.Entries("Custom"), (Entries{{"Keep", "2"}}));
+}
+
 TEST_F(IniFileTest, DamagedFilesAreReadAndWrittenWithoutHarm)
 {
     std::string junk = "\x01\xff\xfe[bin\0ary]\n";
