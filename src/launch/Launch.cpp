@@ -60,13 +60,16 @@ std::vector<std::string> SetFilesRead(const GameDirectory& dir, const std::strin
 // ClassicUO takes the shard, the account and the copies from two files of its profile, not
 // from login.cfg and uo.cfg, which stay as they are.
 void Launcher::FinishClassicUo(const PatchRun& run, const Profile& profile, int profileIndex,
-                               const std::string& serverAddress, const LaunchSwitches& switches) const
+                               const std::string& serverAddress, const LaunchSwitches& switches,
+                               const std::vector<FileOverride>& wholeFiles) const
 {
     const Progress& progress = env_.progress;
     const GameDirectory dir = run.Dir();
     const ClassicUoFiles files = ClassicUoFilesOf(dir, profileIndex);
     const std::string settingsText = ClassicUoSettingsFor(profile, serverAddress, env_.appDir);
-    const std::string overridesText = OverrideFileText(ClassicUoOverrides(run, CopiedGroups(run)));
+    std::vector<FileOverride> overrides = ClassicUoOverrides(run, CopiedGroups(run));
+    overrides.insert(overrides.end(), wholeFiles.begin(), wholeFiles.end());
+    const std::string overridesText = OverrideFileText(overrides);
     if (!CreateDirectory(dir.ClassicUoFolder()))
         throw CannotCreate(dir.ClassicUoFolder());
     WritePrivateFileIfChanged(files.settings, settingsText);
@@ -156,7 +159,18 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
         RunGroupPhase(run, group.id, info.flags.*group.patchFlag);
     }
     checkStop();
-    RunCustomFilesPhase(run, env_.sha256);
+    // ClassicUO reads a set's whole files where they lie; the game directory stays as it is.
+    std::vector<FileOverride> wholeFiles;
+    if (classicUo) {
+        const CustomFilesRead read = PlanCustomFilesRead(run, env_.sha256);
+        for (const std::string& fault : read.faults)
+            progress.box.Add(fault);
+        run.errorFlag = run.errorFlag || !read.faults.empty();
+        for (const auto& [name, path] : read.files)
+            wholeFiles.push_back({name, path});
+    } else {
+        RunCustomFilesPhase(run, env_.sha256);
+    }
     if (run.errorFlag)
         return LaunchResult::GroupFailed;
     checkStop();
@@ -164,7 +178,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     // The switches are read when they are needed, so a hand edit counts at the next press.
     const LaunchSwitches switches = ReadLaunchSwitches(settings);
     if (classicUo) {
-        FinishClassicUo(run, profile, *profileIndex, info.serverAddress, switches);
+        FinishClassicUo(run, profile, *profileIndex, info.serverAddress, switches, wholeFiles);
         return LaunchResult::Finished;
     }
     if (switches.writeLogin) {
@@ -226,14 +240,20 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         run.errorFlag = run.errorFlag || g.Fails();  // as the run itself: later groups are restored
     }
     plan.groupFails = run.errorFlag;
-    plan.customFiles = PlanCustomFiles(run, env_.sha256);
+    CustomFilesRead wholeFilesRead;
+    if (plan.classicUo) {
+        wholeFilesRead = PlanCustomFilesRead(run, env_.sha256);
+        plan.customFiles.refusals = wholeFilesRead.faults;
+    } else {
+        plan.customFiles = PlanCustomFiles(run, env_.sha256);
+    }
     plan.groupFails = plan.groupFails || plan.customFiles.Refused();
 
     plan.switches = ReadLaunchSwitches(env_.settings);
     plan.clientPath = plan.profile.client;
     plan.clientFound = FileExists(plan.clientPath);
     if (plan.classicUo) {
-        PlanClassicUo(plan, run, info.serverAddress);
+        PlanClassicUo(plan, run, info.serverAddress, wholeFilesRead);
         return plan;
     }
     auto needs = [&](const char* name) {
@@ -253,7 +273,8 @@ LaunchPlan Launcher::Plan(int profileIndex) const
     return plan;
 }
 
-void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress) const
+void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress,
+                             const CustomFilesRead& wholeFiles) const
 {
     plan.classicUoFiles = ClassicUoFilesOf(run.Dir(), plan.profileIndex);
     plan.server = SplitServerAddress(serverAddress);
@@ -269,6 +290,8 @@ void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::s
     try {
         ClassicUoSettingsFor(plan.profile, serverAddress, env_.appDir);
         plan.overrides = ClassicUoOverrides(run, copied);
+        for (const auto& [name, path] : wholeFiles.files)
+            plan.overrides.push_back({name, path});
         OverrideFileText(plan.overrides);
     } catch (const Error& e) {
         plan.classicUoError = e.what();

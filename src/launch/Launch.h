@@ -76,8 +76,10 @@ public:
 
 private:
     void FinishClassicUo(const PatchRun& run, const Profile& profile, int profileIndex,
-                         const std::string& serverAddress, const LaunchSwitches& switches) const;
-    void PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress) const;
+                         const std::string& serverAddress, const LaunchSwitches& switches,
+                         const std::vector<FileOverride>& wholeFiles) const;
+    void PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress,
+                       const CustomFilesRead& wholeFiles) const;
 
     LaunchEnvironment env_;
     bool running_ = false;

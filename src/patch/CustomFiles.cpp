@@ -286,6 +286,36 @@ CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256)
     return plan;
 }
 
+CustomFilesRead PlanCustomFilesRead(const PatchRun& run, const FileSha256& sha256)
+{
+    CustomFilesRead out;
+    const GameDirectory dir = run.Dir();
+    CustomFileList list;
+    if (!run.IsOsi() && run.patchSet)
+        list = ReadCustomFiles(*run.patchSet);
+    out.faults = std::move(list.refusals);
+    for (const CustomFile& f : list.files) {
+        const std::string source = dir.InPatches(f.source);
+        if (const SetFileCheck check = CheckSetFile(f, source, sha256); !check.fault.empty())
+            out.faults.push_back(check.fault);
+        else
+            out.files.emplace_back(f.name, source);
+    }
+    if (!out.faults.empty()) {
+        out.files.clear();
+        return out;
+    }
+    // The game directory keeps what the last classic launch put there; the originals are saved.
+    for (const InstalledFile& f : InstalledFiles(run.settings)) {
+        const bool listed = std::any_of(list.files.begin(), list.files.end(),
+                                        [&](const CustomFile& c) { return EqualsNoCase(c.name, f.name); });
+        const std::string original = dir.BackupCopy(f.name);
+        if (!listed && !run.settings.ReadBool(kCustomSection, NoOriginalKey(f.name), false) && FileExists(original))
+            out.files.emplace_back(f.name, original);
+    }
+    return out;
+}
+
 void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
 {
     const CustomFilesPlan plan = PlanCustomFiles(run, sha256);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "patch/FileGroups.h"
@@ -78,6 +79,15 @@ struct CustomFilesPlan {
 
 // Found without writing anything; reads (and hashes) the set's files.
 CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256);
+
+// For a client that reads the whole files where they lie (ClassicUO, through its override
+// file): the set's files in Patches, checked as for an install, and the saved original of
+// each file an in-place launch left replaced that the set does not list. Writes nothing.
+struct CustomFilesRead {
+    std::vector<std::pair<std::string, std::string>> files;  // game file name, the path read instead
+    std::vector<std::string> faults;  // refused lines and set files that cannot be used
+};
+CustomFilesRead PlanCustomFilesRead(const PatchRun& run, const FileSha256& sha256);
 
 // Carries out the plan after the four groups. Expected failures are reported and set
 // run.errorFlag; a refused plan changes nothing.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "Synth.h"
 #include "TestSupport.h"
@@ -241,6 +242,50 @@ TEST_F(CustomFilesTest, TheDryRunNamesEachFileAndWritesNothing)
     ASSERT_EQ(plan.customFiles.steps.size(), 2u);
     EXPECT_EQ(plan.customFiles.steps[0].action, CustomFileAction::Restore);
     EXPECT_EQ(plan.customFiles.steps[0].source, GameDirectory(dir.Root()).BackupCopy("hues.mul"));
+}
+
+
+// ClassicUO reads the set's files where they lie in Patches, and after an in-place launch the
+// saved originals, through its override file; the game directory is left as it is.
+TEST_F(CustomFilesTest, AClassicUoProfileReadsTheFilesThroughItsOverrideFile)
+{
+    const std::string cuo = dir.Root() + "cuo/ClassicUO";
+    settings.WriteString("Clients", "Client#2Account", "a");
+    settings.WriteString("Clients", "Client#2Client", cuo);
+    settings.WriteString("Clients", "Client#2Patch", "SHARD");
+    settings.WriteString("Clients", "Client#2Shard", "Shard");
+    settings.WriteString("Clients", "Client#3Account", "a");
+    settings.WriteString("Clients", "Client#3Client", cuo);
+    settings.WriteString("Clients", "Client#3Patch", "<OSI>");
+    settings.WriteString("Clients", "Client#3Shard", "Home");
+    WriteSet(GoodFiles());
+    auto overrides = [&](int profile) {
+        std::vector<std::string> lines;
+        std::istringstream in(dir.Read("Patches/ClassicUO/Profile" + std::to_string(profile) + ".uofiles.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("hues.mul=", 0) == 0 || line.rfind("artlegacymul.uop=", 0) == 0)
+                lines.push_back(fs::path(line.substr(line.find('=') + 1)).filename().string() + " for " +
+                                line.substr(0, line.find('=')));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+
+    ASSERT_EQ(Launch(2), LaunchResult::Finished) << ::testing::PrintToString(box.Lines());
+    EXPECT_EQ(overrides(2), (std::vector<std::string>{"SHARD_art.uop for artlegacymul.uop", "SHARD_hues.mul for hues.mul"}));
+    EXPECT_EQ(Game("hues.mul"), originalHues);
+    EXPECT_EQ(Game("artLegacyMUL.uop"), std::nullopt);
+    EXPECT_TRUE(FileKeys().empty());
+
+    ASSERT_EQ(Launch(0), LaunchResult::Finished);  // the classic client: in place
+    ASSERT_EQ(Game("hues.mul"), setHues);
+    ASSERT_EQ(Launch(3), LaunchResult::Finished) << ::testing::PrintToString(box.Lines());
+    // The original saved by the in-place launch; the added file cannot be hidden from it.
+    EXPECT_EQ(overrides(3), (std::vector<std::string>{"hues.mul for hues.mul"}));
+    EXPECT_EQ(Game("hues.mul"), setHues);
+
+    WriteSet("hues.mul=SHARD_hues.mul\r\nhues.mul.SHA256=" + std::string(64, 'a') + "\r\n");
+    EXPECT_EQ(Launch(2), LaunchResult::GroupFailed);
+    EXPECT_TRUE(Contains(box.Lines(), "has the SHA-256")) << ::testing::PrintToString(box.Lines());
 }
 
 }  // namespace
