@@ -11,6 +11,8 @@
 
 namespace ostv {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
 
@@ -18,7 +20,16 @@ struct JsonValue {
     bool boolean = false;
     std::string text;  // a number as written, or a string's UTF-8
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;
+
+    // Out of line, where JsonMember is complete: some compilers instantiate the members'
+    // vector eagerly otherwise.
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
 
     static JsonValue Bool(bool b);
     static JsonValue Number(std::string spelling);
@@ -30,6 +41,13 @@ struct JsonValue {
     // Replaces the member of that name (every duplicate goes, so no reader sees another value),
     // or appends it.
     void Set(std::string_view name, JsonValue value);
+};
+
+// An object's member, named like the pair it stands for.
+struct JsonMember {
+    JsonMember(std::string name, JsonValue value) : first(std::move(name)), second(std::move(value)) {}
+    std::string first;
+    JsonValue second;
 };
 
 class JsonError : public Error {
