@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +62,13 @@ std::function<bool(QWidget*)> Choose(const std::string& dir)
         const QString wanted = QString::fromStdString(dir);
         dialog->setDirectory(wanted);
         dialog->selectFile(wanted);
-        const QStringList selected = dialog->selectedFiles();
+        QStringList selected = dialog->selectedFiles();
+        // A second dialog can keep its start folder selected; typing the path is what a player does then.
+        if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            nameEdit && (selected.size() != 1 || QDir(selected.front()) != QDir(wanted))) {
+            nameEdit->setText(wanted);
+            selected = dialog->selectedFiles();
+        }
         if (selected.size() != 1 || QDir(selected.front()) != QDir(wanted))
             return false;  // asked again at the next tick
         QTimer::singleShot(0, dialog, &QDialog::accept);
