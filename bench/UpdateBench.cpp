@@ -63,15 +63,15 @@ void Fresh(const fs::path& dir)
 double Ours(const fs::path& archive, const fs::path& patches)
 {
     Fresh(patches);
-    ZipExtractor zip;
-    zip.SetArchive(archive.string());
-    zip.SetBaseDirectory(patches.string() + "/");
-    zip.SetReservedNames({"ostvupdt.inf", "ostvbaseupdt.zip", "ostvupdt.zip"});
-    zip.SetPump([] {});
-    zip.SetStopCheck([] { return false; });
-    int code = 0;
-    const double t = Seconds([&] { code = zip.Extract(); });
-    Check(code == 0, "ZipExtractor::Extract");
+    ExtractRequest request;
+    request.archive = archive.string();
+    request.baseDirectory = patches.string() + "/";
+    request.reservedNames = {"ostvupdt.inf", "ostvbaseupdt.zip", "ostvupdt.zip"};
+    request.pump = [] {};
+    request.stop = [] { return false; };
+    bool ok = false;
+    const double t = Seconds([&] { ok = ExtractZip(request).Ok(); });
+    Check(ok, "ExtractZip");
     return t;
 }
 

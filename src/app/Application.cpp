@@ -26,7 +26,7 @@ ApplicationServices SystemServices()
             throw Error("Cannot start " + program + ": " + problem);
     };
 #ifdef OSTV_HAVE_UPDATE
-    s.runAutoUpdate = [](const UpdateEnvironment& env, IniFile& patchSet) { return RunAutoUpdate(env, patchSet); };
+    s.runAutoUpdate = RunAutoUpdate;
     s.recoverInterruptedUpdate = [](const GameDirectory& dir) {
         return RecoverInterruptedUnpacking(dir.PatchesFolder());
     };
@@ -43,12 +43,12 @@ Application::Application(std::string gameDir, const TextSource& texts, Applicati
       progress_{box_, gauge_, texts_},
       launcher_(LaunchEnvironment{
           dir_.Root(), settings_, progress_,
-          [this](IniFile& patchSet) {
+          [this](IniFile& patchSet, const PatchSetUpdate& update) {
               if (!services_.runAutoUpdate)
                   return false;
               UpdateEnvironment env{dir_.Root(), settings_, progress_, services_.pump};
               env.stopRequested = [this] { return StopRequested(); };
-              return services_.runAutoUpdate(env, patchSet);
+              return services_.runAutoUpdate(env, patchSet, update);
           },
           [this] { return services_.isClientRunning && services_.isClientRunning(progress_); },
           [this](const std::string& path) {

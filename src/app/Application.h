@@ -31,7 +31,7 @@ struct ApplicationServices {
                        const std::string& workingDirectory)>
         startProgram;
     // Runs the auto-update; returns the update failure flag. Empty: no update is built in.
-    std::function<bool(const UpdateEnvironment&, IniFile& patchSet)> runAutoUpdate;
+    std::function<bool(const UpdateEnvironment&, IniFile& patchSet, const PatchSetUpdate& update)> runAutoUpdate;
     // Rolls back the moves of an update killed half-way; true when there were any.
     std::function<bool(const GameDirectory&)> recoverInterruptedUpdate;
     // Why the files of a pinned set are not those its verified update left, or none.

@@ -121,10 +121,12 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     PatchSetInfo info;
     if (!IsOsiPatchSet(profile.patch)) {
         patchSet.emplace(OpenPatchSet(dir, profile.patch));
-        if (ReadPatchSetInfo(*patchSet).autoUpdate && env_.runAutoUpdate)
-            updateFailed = env_.runAutoUpdate(*patchSet);
-        // Read after the update, from the file as the update left it.
         info = ReadPatchSetInfo(*patchSet);
+        if (info.update.enabled && env_.runAutoUpdate) {
+            updateFailed = env_.runAutoUpdate(*patchSet, info.update);
+            // Again from the file as the update left it: an archive may have replaced it.
+            info = ReadPatchSetInfo(*patchSet);
+        }
     } else {
         info.serverAddress = profile.ip;
         info.shardName = profile.shard;
@@ -214,8 +216,8 @@ LaunchPlan Launcher::Plan(int profileIndex) const
     if (!plan.osi) {
         patchSet.emplace(OpenPatchSet(dir, plan.profile.patch));
         info = ReadPatchSetInfo(*patchSet);
-        plan.update = info.autoUpdate;
-        plan.updateAddress = info.updateInfoAddress;
+        plan.update = info.update.enabled;
+        plan.updateAddress = info.update.infoAddress;
     } else {
         info.serverAddress = plan.profile.ip;
         info.shardName = plan.profile.shard;

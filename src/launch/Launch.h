@@ -10,6 +10,7 @@
 #include "launch/LaunchPlan.h"
 #include "patch/PatchState.h"
 #include "patch/CustomFiles.h"
+#include "settings/PatchSet.h"
 #include "platform/Error.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
@@ -20,8 +21,9 @@ struct LaunchEnvironment {
     std::string appDir;     // ends in a separator
     IniFile& settings;      // ostv.ini
     const Progress& progress;
-    // Runs the auto-update for the open patch set file; returns the update failure flag.
-    std::function<bool(IniFile& patchSet)> runAutoUpdate;
+    // Runs the auto-update for the open patch set file with the update keys the launch read
+    // from it; returns the update failure flag.
+    std::function<bool(IniFile& patchSet, const PatchSetUpdate& update)> runAutoUpdate;
     // Whether a game client window is open; reports one line per window itself.
     std::function<bool()> isClientRunning;
     // Opens a path through the shell without waiting.

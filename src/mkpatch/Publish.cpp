@@ -177,9 +177,9 @@ bool PublishPatchSet(const PublishOptions& o, std::ostream& log)
     std::uint64_t unpacked = FileSize(iniPath).value_or(0);
     for (const SetFile& f : dataFiles)
         unpacked += FileSize(f.path).value_or(0);
-    if (unpacked > ZipExtractor::kDefaultSizeLimit) {
+    if (unpacked > ExtractRequest::kDefaultSizeLimit) {
         log << "Not published: the set's files come to " << unpacked << " bytes, and a player's update unpacks at "
-            << "most " << ZipExtractor::kDefaultSizeLimit << " bytes (4 GiB) from an archive.\n";
+            << "most " << ExtractRequest::kDefaultSizeLimit << " bytes (4 GiB) from an archive.\n";
         return false;
     }
 

@@ -1,6 +1,5 @@
 #include "patch/PatchState.h"
 
-#include "patch/PatchSetInfo.h"
 #include "patch/UopContainer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -121,6 +120,9 @@ std::string ReadStateTag(const IniFile& settings, const FileGroup& group)
 {
     return settings.ReadString(kCustomSection, group.stateKey, kUnpatchedTag);
 }
+
+// The same key in the patch set file's [Custom].
+std::string ReadWantedTag(const IniFile& patchSet, const FileGroup& group) { return ReadStateTag(patchSet, group); }
 
 void WriteStateTag(IniFile& settings, const FileGroup& group, std::string_view tag)
 {

@@ -54,6 +54,8 @@ struct PatchRun {
 // The current tag of a group in ostv.ini ("0" when missing), and its record.
 std::string ReadStateTag(const IniFile& settings, const FileGroup& group);
 void WriteStateTag(IniFile& settings, const FileGroup& group, std::string_view tag);
+// The tag a patch set wants for a group ("0" when missing).
+std::string ReadWantedTag(const IniFile& patchSet, const FileGroup& group);
 // The repair's mark on all four groups.
 void MarkAllGroupsForRebuild(IniFile& settings);
 

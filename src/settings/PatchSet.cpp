@@ -12,6 +12,12 @@ IniFile OpenPatchSet(const GameDirectory& dir, const std::string& name)
     return IniFile(dir.PatchSetFile(name));
 }
 
+PatchSetUpdate ReadPatchSetUpdate(const IniFile& patchSet)
+{
+    constexpr const char* kSection = "AutoUpdate";
+    return PatchSetUpdate{patchSet.ReadBool(kSection, "AutoUpdate", false), patchSet.ReadString(kSection, "Info", "")};
+}
+
 std::vector<std::string> ListPatchSetNames(const GameDirectory& dir)
 {
     std::vector<std::string> names;

@@ -16,6 +16,14 @@ inline bool IsOsiPatchSet(std::string_view name) { return name == kOsiPatchSet; 
 // Opening never fails: a missing file reads every key as its default.
 IniFile OpenPatchSet(const GameDirectory& dir, const std::string& name);
 
+// Whether a patch set brings itself up to date, and from where: [AutoUpdate] AutoUpdate and
+// Info of its file, read once by the launch and handed to the update.
+struct PatchSetUpdate {
+    bool enabled = false;
+    std::string infoAddress;  // the information file's URL, used unchanged
+};
+PatchSetUpdate ReadPatchSetUpdate(const IniFile& patchSet);
+
 // One upper-case name per file matching Patches\*.ini (without its ".ini"); directories and
 // hidden files are left out. Sorted.
 std::vector<std::string> ListPatchSetNames(const GameDirectory& dir);

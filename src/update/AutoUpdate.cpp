@@ -76,9 +76,17 @@ void MarkLastLineOk(const Progress& progress)
 }
 
 // The line for an answer with an error status.
-std::string ErrorStatusLine(const std::string& url, const HttpClient& http)
+std::string ErrorStatusLine(const std::string& url, const HttpResult& answer)
 {
-    return "The update server answered " + Printable(url) + " with status " + Printable(http.StatusText());
+    return "The update server answered " + Printable(url) + " with status " + Printable(answer.statusText);
+}
+
+// A failed transfer ends the launch with its cause.
+const HttpResult& Completed(const HttpResult& result)
+{
+    if (result.Failed())
+        throw Error(result.failure);
+    return result;
 }
 
 // The message box and the gauge as the transfers drive them.
@@ -147,10 +155,11 @@ private:
 
 class Phase {
 public:
-    Phase(const UpdateEnvironment& env, IniFile& patchSet)
+    Phase(const UpdateEnvironment& env, IniFile& patchSet, const PatchSetUpdate& update)
         : env_(env),
           progress_(env.progress),
           patchSet_(patchSet),
+          update_(update),
           connection_(ReadConnectionSettings(env.settings)),
           events_(env.progress)
     {
@@ -165,14 +174,14 @@ private:
             throw UpdateStopped();
     }
     // A file of the update in Patches.
-    std::string Path(const char* name) const { return GameDirectory(env_.appDir).InPatches(name); }
-    void ConfigureTransfers();
+    std::string Path(const char* name) const { return dir_.InPatches(name); }
+    HttpRequest Request(const std::string& url, const std::string& target, std::uint64_t maxBytes);
     bool CheckSignature(const std::string& infoUrl, const IniFile& info);
     std::uint64_t ArchiveBound(const Step& step, const IniFile& info) const;
     bool Download(const std::string& url, const std::string& archive, std::uint64_t bound);
     std::optional<std::string> Mismatch(const Step& step, const IniFile& info, const std::string& archive) const;
     bool RunStep(const Step& step, std::int32_t offered, const IniFile& info);
-    void ReportSkipped(const ZipExtractor& zip) const;
+    void ReportSkipped(const ExtractResult& unpacked) const;
     std::optional<std::string> SetFilesProblem(const SetFileList& list) const;
     bool VerifySetFiles(const SetFileList& list, std::int32_t offeredBase, std::int32_t offeredIncremental,
                         const IniFile& info);
@@ -180,9 +189,9 @@ private:
     const UpdateEnvironment& env_;
     const Progress& progress_;
     IniFile& patchSet_;
+    const PatchSetUpdate& update_;
     const ConnectionSettings connection_;
     PhaseEvents events_;
-    HttpClient http_;
     GameDirectory dir_{env_.appDir};
     std::string setStem_;  // the set's name as its file spells it
     std::string setName_;  // in capitals, as the pinned key's name has it
@@ -191,17 +200,28 @@ private:
     std::optional<std::string> broughtSetFileHash_;
 };
 
-void Phase::ConfigureTransfers()
+// A transfer of one of the small files, which must come whole within their limit; an archive
+// download lifts the limit, as archives only have to keep moving.
+HttpRequest Phase::Request(const std::string& url, const std::string& target, std::uint64_t maxBytes)
 {
-    http_.SetEvents(&events_);
-    http_.SetPump(env_.pump);
-    http_.SetStopCheck(env_.stopRequested);
-    http_.SetLookupTimeout(env_.lookupTimeout);
-    http_.SetConnectTimeout(env_.connectTimeout);
-    http_.SetStallBound(std::chrono::seconds(connection_.stallSeconds),
-                        static_cast<std::uint64_t>(connection_.minimumSpeed));
-    // The small files must come whole within their limit; archives only keep moving.
-    http_.SetTimeLimit(std::chrono::seconds(connection_.infoTimeLimit));
+    HttpRequest r;
+    r.url = url;
+    r.targetFile = target;
+    // Step 3 of the phase: the proxy as the connection dialog last left it.
+    if (connection_.useProxy) {
+        r.proxyHost = connection_.proxy;
+        r.proxyPort = connection_.port;
+    }
+    r.lookupTimeout = env_.lookupTimeout;
+    r.connectTimeout = env_.connectTimeout;
+    r.stallTime = std::chrono::seconds(connection_.stallSeconds);
+    r.minimumSpeed = static_cast<std::uint64_t>(connection_.minimumSpeed);
+    r.timeLimit = std::chrono::seconds(connection_.infoTimeLimit);
+    r.maxBytes = maxBytes;
+    r.pump = env_.pump;
+    r.stop = env_.stopRequested;
+    r.events = &events_;
+    return r;
 }
 
 // The information file must carry a good signature once the set has a pinned key, or when
@@ -225,14 +245,11 @@ bool Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
     const std::string sigPath = Path(kSignatureFile);
     if (FileExists(sigPath))
         RemoveFile(sigPath);
-    http_.SetEvents(nullptr);
-    http_.SetTargetFile(sigPath);
-    http_.SetMaxBytes(kMaxSignatureFileSize);
-    http_.SetResume(0, "");
-    http_.Get(sigUrl);
-    http_.SetEvents(&events_);
-    if (http_.Status() < 200 || http_.Status() > 299)
-        throw Error(what + " is not signed: " + sigUrl + " answered with status " + std::to_string(http_.Status()));
+    HttpRequest request = Request(sigUrl, sigPath, kMaxSignatureFileSize);
+    request.events = nullptr;
+    const HttpResult answer = Completed(HttpGet(request));
+    if (answer.status < 200 || answer.status > 299)
+        throw Error(what + " is not signed: " + sigUrl + " answered with status " + std::to_string(answer.status));
 
     std::string signature = ReadWholeFile(sigPath).value_or("");
     // The raw 64 bytes, or 128 hexadecimal digits with blanks or a line end around them.
@@ -268,6 +285,7 @@ bool Phase::Download(const std::string& url, const std::string& archive, std::ui
 {
     const std::string part = archive + kPartSuffix;
     const std::string validatorFile = archive + kValidatorSuffix;
+    HttpResult answer;
     for (int attempt = 0;; ++attempt) {
         std::string validator;
         if (attempt == 0 && FileExists(part))
@@ -278,29 +296,29 @@ bool Phase::Download(const std::string& url, const std::string& archive, std::ui
             RemoveFile(validatorFile);
             validator.clear();
         }
-        http_.SetTargetFile(part);
-        http_.SetTimeLimit(std::chrono::milliseconds(0));
-        http_.SetMaxBytes(bound);
-        http_.SetResume(offset, validator);
-        try {
-            http_.Get(url);
-        } catch (const Error&) {
-            if (http_.ResumeRefused() && attempt == 0)
-                continue;  // the server's file changed or it cannot continue: start again
-            if (http_.Resumable() && FileExists(part)) {
-                AtomicFile out(validatorFile);
-                out.Write(http_.Validator());
-                out.Commit();
-            } else {
-                RemoveFile(part);
-                RemoveFile(validatorFile);
-            }
-            throw;
+        HttpRequest request = Request(url, part, bound);
+        request.timeLimit = std::chrono::milliseconds(0);
+        request.resumeOffset = offset;
+        request.resumeValidator = validator;
+        answer = HttpGet(request);
+        if (!answer.Failed())
+            break;
+        if (answer.resumeRefused && attempt == 0)
+            continue;  // the server's file changed or it cannot continue: start again
+        if (answer.resumable && FileExists(part)) {
+            AtomicFile out(validatorFile);
+            out.Write(answer.validator);
+            out.Commit();
+        } else {
+            RemoveFile(part);
+            RemoveFile(validatorFile);
         }
-        break;
+        throw Error(answer.failure);
     }
-    if (http_.Status() >= 400)
+    if (answer.status >= 400) {
+        progress_.box.Add(ErrorStatusLine(url, answer));
         return false;
+    }
     RemoveFile(validatorFile);
     std::error_code ec;
     fs::rename(Locate(part), Locate(archive), ec);
@@ -334,9 +352,9 @@ std::optional<std::string> Phase::Mismatch(const Step& step, const IniFile& info
     return std::nullopt;
 }
 
-void Phase::ReportSkipped(const ZipExtractor& zip) const
+void Phase::ReportSkipped(const ExtractResult& unpacked) const
 {
-    for (const auto& s : zip.Skipped())
+    for (const SkippedEntry& s : unpacked.skipped)
         progress_.box.Add("Skipped " + Printable(s.name) + ": " + s.reason);
 }
 
@@ -348,10 +366,8 @@ bool Phase::RunStep(const Step& step, std::int32_t offered, const IniFile& info)
     progress_.Report(step.downloading);
     const std::string url = info.ReadString(kSection, step.urlKey, "");
     const std::string archive = Path(step.archive);
-    if (!Download(url, archive, ArchiveBound(step, info))) {
-        progress_.box.Add(ErrorStatusLine(url, http_));
+    if (!Download(url, archive, ArchiveBound(step, info)))
         return false;
-    }
     const TransientFiles downloaded({archive});
     progress_.Report(step.downloaded);
     progress_.Report(step.unpacking);
@@ -362,27 +378,28 @@ bool Phase::RunStep(const Step& step, std::int32_t offered, const IniFile& info)
         return false;
     }
 
-    ZipExtractor zip;
-    zip.SetArchive(archive);
-    zip.SetBaseDirectory(JoinPath(dir_.PatchesFolder(), "\\"));
-    zip.SetReservedNames(kReservedNames);
     const SetOwnership ownership(setStem_, KnownPatchSets(dir_, env_.settings));
-    zip.SetEntryRule([&](const std::string& name) { return ownership.Refusal(name); });
-    zip.SetPump(env_.pump);
-    zip.SetStopCheck(env_.stopRequested);
-    if (zip.Extract() != 0) {
+    ExtractRequest request;
+    request.archive = archive;
+    request.baseDirectory = JoinPath(dir_.PatchesFolder(), "\\");
+    request.reservedNames = kReservedNames;
+    request.entryRule = [&](const std::string& name) { return ownership.Refusal(name); };
+    request.pump = env_.pump;
+    request.stop = env_.stopRequested;
+    const ExtractResult unpacked = ExtractZip(request);
+    if (!unpacked.Ok()) {
         progress_.Report(step.unpackFailed);
-        progress_.box.Add(Printable(zip.ErrorText()));
-        ReportSkipped(zip);
+        progress_.box.Add(Printable(unpacked.reason));
+        ReportSkipped(unpacked);
         return false;
     }
     if (step.unpacked)
         progress_.Report(step.unpacked);
     else
         MarkLastLineOk(progress_);
-    ReportSkipped(zip);
+    ReportSkipped(unpacked);
     const std::string setFileName = setStem_ + ".ini";
-    for (const std::string& name : zip.Written())
+    for (const std::string& name : unpacked.written)
         if (EqualsNoCase(name, setFileName))
             broughtSetFileHash_ = Sha256HexOfFile(patchSet_.Path());
     // Into the patch set file as the unpacking left it: the archive may have replaced it.
@@ -460,27 +477,19 @@ bool Phase::Run()
     setName_ = ToUpperAscii(setStem_);
 
     progress_.Report("Autopatch_Title");
-    const std::string infoUrl = patchSet_.ReadString(kSection, "Info", "");
-
-    ConfigureTransfers();
-    if (connection_.useProxy) {
+    const std::string& infoUrl = update_.infoAddress;
+    if (connection_.useProxy)
         progress_.Report("Autopatch_ConfigProxy");
-        http_.SetProxy(connection_.proxy, connection_.port);
-    } else {
-        http_.SetProxy("", 0);
-    }
 
     progress_.Report("Autopatch_ReadingVersionInfo");
     const std::string infoPath = Path(kInfoFile);
     if (FileExists(infoPath))
         RemoveFile(infoPath);
     const TransientFiles transient({infoPath, Path(kSignatureFile)});
-    http_.SetTargetFile(infoPath);
-    http_.SetMaxBytes(kMaxInformationFileSize);
-    http_.Get(infoUrl);
+    const HttpResult answer = Completed(HttpGet(Request(infoUrl, infoPath, kMaxInformationFileSize)));
     // An error page must not read as "nothing newer".
-    if (http_.Status() >= 400) {
-        progress_.box.Add(ErrorStatusLine(infoUrl, http_));
+    if (answer.status >= 400) {
+        progress_.box.Add(ErrorStatusLine(infoUrl, answer));
         progress_.Report("Autopatch_Feet");
         return true;
     }
@@ -521,9 +530,9 @@ bool Phase::Run()
 
 }  // namespace
 
-bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet)
+bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet, const PatchSetUpdate& update)
 {
-    Phase phase(env, patchSet);
+    Phase phase(env, patchSet, update);
     return phase.Run();
 }
 

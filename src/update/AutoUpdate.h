@@ -7,6 +7,7 @@
 
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
+#include "settings/PatchSet.h"
 #include "update/Stop.h"
 
 namespace ostv {
@@ -32,9 +33,9 @@ struct UpdateEnvironment {
 inline constexpr std::uint64_t kMaxInformationFileSize = 64 * 1024;
 inline constexpr std::uint64_t kDefaultMaxArchiveSize = std::uint64_t{2} << 30;
 
-// Runs the whole update phase for the open patch set file and returns the update failure
-// flag (true when an archive failed its check or failed to unpack). A failed transfer, a
-// refused signature and a stop throw ostv::Error.
-bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet);
+// Runs the whole update phase for the open patch set file, whose update keys the launch read
+// as `update`, and returns the update failure flag (true when an archive failed its check or
+// failed to unpack). A failed transfer, a refused signature and a stop throw ostv::Error.
+bool RunAutoUpdate(const UpdateEnvironment& env, IniFile& patchSet, const PatchSetUpdate& update);
 
 }  // namespace ostv

@@ -292,35 +292,25 @@ const char* RedirectProtocolsFor(const std::string& url)
     return StartsWithNoCase(url, "https:") ? "https" : "http,https";
 }
 
-HttpClient::HttpClient() = default;
+namespace {
 
-void HttpClient::SetProxy(std::string host, int port)
+// Throws for every failure; `result` learns what it can of the exchange however it ends.
+void Transfer(const HttpRequest& request, HttpResult& result)
 {
-    proxyHost_ = std::move(host);
-    proxyPort_ = port;
-}
-
-void HttpClient::SetTargetFile(std::string formedPath) { target_ = std::move(formedPath); }
-
-void HttpClient::Get(const std::string& url)
-{
-    status_ = 0;
-    validator_.clear();
-    resumable_ = false;
-    resumeRefused_ = false;
+    const std::string& url = request.url;
     if (url.empty())
         throw Error("Download failed: no URL was given");
     GlobalInit();
 
     HttpEvents noEvents;
-    HttpEvents& events = events_ ? *events_ : noEvents;
+    HttpEvents& events = request.events ? *request.events : noEvents;
 
     // Declared first so that the handles, which point into it, go before it.
     TransferState t;
-    t.path = Locate(target_);
-    t.maxBytes = maxBytes_;
-    t.resumeOffset = resumeOffset_;
-    t.resumeValidator = resumeValidator_;
+    t.path = Locate(request.targetFile);
+    t.maxBytes = request.maxBytes;
+    t.resumeOffset = request.resumeOffset;
+    t.resumeValidator = request.resumeValidator;
 
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -331,24 +321,25 @@ void HttpClient::Get(const std::string& url)
 
     // What the caller learns of this exchange, however it ends.
     struct Outcome {
-        HttpClient& self;
+        HttpResult& r;
         TransferState& t;
         ~Outcome()
         {
-            self.status_ = t.Status();
-            self.statusText_ = t.statusText.empty() ? std::to_string(self.status_) : t.statusText;
-            self.validator_ = t.Validator();
-            self.resumeRefused_ = t.resumeRefused;
-            self.resumable_ = !t.tooLarge && !t.resumeRefused && !t.openFailed && !self.validator_.empty() &&
-                              (self.status_ == 200 || (self.status_ == 206 && t.appending));
+            r.status = t.Status();
+            r.statusText = t.statusText.empty() ? std::to_string(r.status) : t.statusText;
+            r.validator = t.Validator();
+            r.resumeRefused = t.resumeRefused;
+            r.resumable = !t.tooLarge && !t.resumeRefused && !t.openFailed && !r.validator.empty() &&
+                          (r.status == 200 || (r.status == 206 && t.appending));
         }
-    } outcome{*this, t};
+    } outcome{result, t};
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    if (resumeOffset_ > 0) {
-        curl_slist* list = curl_slist_append(nullptr, ("Range: bytes=" + std::to_string(resumeOffset_) + "-").c_str());
-        if (list && !resumeValidator_.empty())
-            list = curl_slist_append(list, ("If-Range: " + resumeValidator_).c_str());
+    if (request.resumeOffset > 0) {
+        curl_slist* list =
+            curl_slist_append(nullptr, ("Range: bytes=" + std::to_string(request.resumeOffset) + "-").c_str());
+        if (list && !request.resumeValidator.empty())
+            list = curl_slist_append(list, ("If-Range: " + request.resumeValidator).c_str());
         headers.reset(list);
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
     }
@@ -375,19 +366,20 @@ void HttpClient::Get(const std::string& url)
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     // "" means no proxy at all, whatever http_proxy and friends say; with a proxy, no_proxy
     // from the environment must not send some hosts around it either.
-    curl_easy_setopt(e, CURLOPT_PROXY, proxyHost_.c_str());
+    const std::string& proxyHost = request.proxyHost;
+    curl_easy_setopt(e, CURLOPT_PROXY, proxyHost.c_str());
     curl_easy_setopt(e, CURLOPT_NOPROXY, "");
-    if (!proxyHost_.empty() && proxyPort_ > 0 && proxyPort_ <= 65535)
-        curl_easy_setopt(e, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
+    if (!proxyHost.empty() && request.proxyPort > 0 && request.proxyPort <= 65535)
+        curl_easy_setopt(e, CURLOPT_PROXYPORT, static_cast<long>(request.proxyPort));
     // Our own deadlines time the first connection's lookup and connect each on its own;
     // this bounds connections made after a redirect, which we cannot watch as closely.
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>((lookupTimeout_ + connectTimeout_).count()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>((request.lookupTimeout + request.connectTimeout).count()));
     // Do not wait for a resolver thread that hangs when we give up on it.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
     // Whole bytes a stall window must bring, at least one.
-    const auto minimumInWindow = static_cast<std::uint64_t>(
-        std::max(1.0, std::ceil(static_cast<double>(minimumSpeed_) * static_cast<double>(stallTime_.count()) / 1000.0)));
+    const auto minimumInWindow = static_cast<std::uint64_t>(std::max(
+        1.0, std::ceil(static_cast<double>(request.minimumSpeed) * static_cast<double>(request.stallTime.count()) / 1000.0)));
     std::uint64_t windowBytes = 0;
     Phase windowPhase = Phase::Lookup;
 
@@ -412,15 +404,15 @@ void HttpClient::Get(const std::string& url)
             if (running == 0)
                 break;
             const auto now = Clock::now();
-            if (timeLimit_.count() > 0 && now - started >= timeLimit_)
-                throw Failure(url, "no complete answer within " + Seconds(timeLimit_));
+            if (request.timeLimit.count() > 0 && now - started >= request.timeLimit)
+                throw Failure(url, "no complete answer within " + Seconds(request.timeLimit));
             const auto elapsed = now - t.phaseStart;
-            if (t.phase == Phase::Lookup && elapsed >= lookupTimeout_)
-                throw Unreachable(url, proxyHost_, "its name was not found within " + Seconds(lookupTimeout_),
+            if (t.phase == Phase::Lookup && elapsed >= request.lookupTimeout)
+                throw Unreachable(url, proxyHost, "its name was not found within " + Seconds(request.lookupTimeout),
                                   "the name lookup timed out");
-            if (t.phase == Phase::Connect && elapsed >= connectTimeout_) {
+            if (t.phase == Phase::Connect && elapsed >= request.connectTimeout) {
                 events.ConnectionFailed();
-                throw Unreachable(url, proxyHost_, "no answer within " + Seconds(connectTimeout_),
+                throw Unreachable(url, proxyHost, "no answer within " + Seconds(request.connectTimeout),
                                   "the connection timed out");
             }
             if (t.phase == Phase::Transfer) {
@@ -428,17 +420,17 @@ void HttpClient::Get(const std::string& url)
                     windowPhase = Phase::Transfer;
                     windowBytes = t.received;
                 }
-                if (elapsed >= stallTime_) {
+                if (elapsed >= request.stallTime) {
                     if (t.received - windowBytes < minimumInWindow)
-                        throw Failure(url, "the server sent less than " + std::to_string(minimumSpeed_) +
-                                               " bytes per second for " + Seconds(stallTime_));
+                        throw Failure(url, "the server sent less than " + std::to_string(request.minimumSpeed) +
+                                               " bytes per second for " + Seconds(request.stallTime));
                     t.phaseStart = now;
                     windowBytes = t.received;
                 }
             }
-            if (pump_)
-                pump_();
-            if (stop_ && stop_())
+            if (request.pump)
+                request.pump();
+            if (request.stop && request.stop())
                 throw UpdateStopped();
             const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
             if (pc != CURLM_OK)
@@ -452,8 +444,8 @@ void HttpClient::Get(const std::string& url)
     }
 
     if (t.tooLarge)
-        throw Failure(url, "the file is larger than " + std::to_string(maxBytes_) + " bytes");
-    if (t.resumeRefused || (rc == CURLE_OK && resumeOffset_ > 0 && t.Status() == 416)) {
+        throw Failure(url, "the file is larger than " + std::to_string(request.maxBytes) + " bytes");
+    if (t.resumeRefused || (rc == CURLE_OK && request.resumeOffset > 0 && t.Status() == 416)) {
         t.resumeRefused = true;
         throw Failure(url, "the server would not continue the partial download");
     }
@@ -465,11 +457,11 @@ void HttpClient::Get(const std::string& url)
             t.openFailed = true;
     }
     if (t.openFailed)
-        throw CannotCreate(target_);
+        throw CannotCreate(request.targetFile);
     if (t.file) {
         const bool closed = std::fclose(t.file.release()) == 0;
         if (t.writeFailed || !closed)
-            throw UnableToWrite(target_);
+            throw UnableToWrite(request.targetFile);
     }
 
     switch (rc) {
@@ -478,18 +470,18 @@ void HttpClient::Get(const std::string& url)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
         events.InvalidHost();
-        throw Unreachable(url, proxyHost_, "its name was not found", "host not found (" + Cause(t, rc) + ")");
+        throw Unreachable(url, proxyHost, "its name was not found", "host not found (" + Cause(t, rc) + ")");
     case CURLE_COULDNT_CONNECT: {
         events.ConnectionFailed();
         long osError = 0;
         curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
-        throw Unreachable(url, proxyHost_, RefusalCause(osError), "no connection (" + Cause(t, rc) + ")");
+        throw Unreachable(url, proxyHost, RefusalCause(osError), "no connection (" + Cause(t, rc) + ")");
     }
     case CURLE_OPERATION_TIMEDOUT:
         if (t.phase == Phase::Lookup)
-            throw Unreachable(url, proxyHost_, "its name was not found in time", "the name lookup timed out");
+            throw Unreachable(url, proxyHost, "its name was not found in time", "the name lookup timed out");
         events.ConnectionFailed();
-        throw Unreachable(url, proxyHost_, "no answer in time", "the connection timed out");
+        throw Unreachable(url, proxyHost, "no answer in time", "the connection timed out");
     case CURLE_PEER_FAILED_VERIFICATION:
         throw Unreachable(url, "", "its certificate is not trusted", Cause(t, rc));
     case CURLE_SSL_CONNECT_ERROR:
@@ -501,6 +493,19 @@ void HttpClient::Get(const std::string& url)
     const long status = t.Status();
     if (status >= 200 && status <= 299)
         events.Success();
+}
+
+}  // namespace
+
+HttpResult HttpGet(const HttpRequest& request)
+{
+    HttpResult result;
+    try {
+        Transfer(request, result);
+    } catch (const Error& e) {
+        result.failure = e.what();
+    }
+    return result;
 }
 
 }  // namespace ostv

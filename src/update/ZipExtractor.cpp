@@ -202,26 +202,39 @@ std::string FlatEntryName(const std::string& storedName)
     return UnusableNameReason(name) ? std::string() : name;
 }
 
-int ZipExtractor::Fail(Code code, std::string text)
-{
-    code_ = code;
-    errorText_ = std::move(text);
-    return code_;
-}
+namespace {
 
-void ZipExtractor::PumpNowAndThen(bool mayStop)
+class Extraction {
+public:
+    explicit Extraction(const ExtractRequest& request) : request_(request), lastPump_(Clock::now()) {}
+
+    ExtractResult Run();
+
+private:
+    ExtractResult Fail(ExtractStatus status, std::string text)
+    {
+        result_.status = status;
+        result_.reason = std::move(text);
+        return result_;
+    }
+    void PumpNowAndThen(bool mayStop = true);
+
+    const ExtractRequest& request_;
+    ExtractResult result_;
+    Clock::time_point lastPump_;
+};
+
+void Extraction::PumpNowAndThen(bool mayStop)
 {
     const auto now = Clock::now();
     if (now - lastPump_ < kPumpInterval)
         return;
     lastPump_ = now;
-    if (pump_)
-        pump_();
-    if (mayStop && stop_ && stop_())
+    if (request_.pump)
+        request_.pump();
+    if (mayStop && request_.stop && request_.stop())
         throw UpdateStopped();
 }
-
-namespace {
 
 // Staging folders that no journal needs any more.
 void RemoveStagingFolders(const fs::path& dir)
@@ -277,36 +290,33 @@ bool RecoverInterruptedUnpacking(const std::string& formedDir)
     return true;
 }
 
-int ZipExtractor::Extract()
+ExtractResult Extraction::Run()
 {
-    code_ = kOk;
-    errorText_.clear();
-    skipped_.clear();
-    written_.clear();
-    lastPump_ = Clock::now();
+    const std::string& archivePath = request_.archive;
+    const std::string& baseDir = request_.baseDirectory;
     // Before the staging folders of an interrupted run go: they hold what it replaced.
     try {
-        RecoverInterruptedUnpacking(baseDir_);
+        RecoverInterruptedUnpacking(baseDir);
     } catch (const Error& e) {
-        return Fail(kWriteFailed, e.what());
+        return Fail(ExtractStatus::WriteFailed, e.what());
     }
 
     int openError = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open(Locate(archive_).string().c_str(), ZIP_RDONLY, &openError));
+        zip_open(Locate(archivePath).string().c_str(), ZIP_RDONLY, &openError));
     if (!archive) {
         const bool unreadable = openError == ZIP_ER_NOENT || openError == ZIP_ER_OPEN || openError == ZIP_ER_READ;
-        return Fail(unreadable ? kCannotOpen : kNotZip, archive_ + ": " + ZipText(openError));
+        return Fail(unreadable ? ExtractStatus::CannotOpen : ExtractStatus::NotZip, archivePath + ": " + ZipText(openError));
     }
     zip_t* za = archive.get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count < 0 || static_cast<std::uint64_t>(count) > entryLimit_)
-        return Fail(kTooManyEntries, archive_ + ": the archive holds " + std::to_string(count) +
-                                         " entries, more than " + std::to_string(entryLimit_));
+    if (count < 0 || static_cast<std::uint64_t>(count) > request_.entryLimit)
+        return Fail(ExtractStatus::TooManyEntries, archivePath + ": the archive holds " + std::to_string(count) +
+                                         " entries, more than " + std::to_string(request_.entryLimit));
 
-    if (!CreateDirectory(baseDir_))
-        return Fail(kWriteFailed, "Cannot create directory " + baseDir_);
-    const fs::path base = Locate(baseDir_);
+    if (!CreateDirectory(baseDir))
+        return Fail(ExtractStatus::WriteFailed, "Cannot create directory " + baseDir);
+    const fs::path base = Locate(baseDir);
 
     // One listing of the directory for the whole archive, keyed without regard to case.
     // Several names may differ only in case; the first in byte order is the one replaced.
@@ -329,26 +339,26 @@ int ZipExtractor::Extract()
             slot->second = OnDisk{std::move(name), isDirectory};
     }
     if (ec)
-        return Fail(kWriteFailed, "Cannot read directory " + baseDir_ + ": " + ec.message());
+        return Fail(ExtractStatus::WriteFailed, "Cannot read directory " + baseDir + ": " + ec.message());
     std::unordered_map<std::string, bool> reserved;
-    for (const std::string& r : reserved_)
+    for (const std::string& r : request_.reservedNames)
         reserved[ToLowerAscii(r)] = true;
 
     // What is unpacked must fit the free space as it was before we started, less a reserve:
     // replaced files only free theirs once the new ones are in place.
-    std::uint64_t limit = sizeLimit_;
+    std::uint64_t limit = request_.sizeLimit;
     const fs::space_info space = fs::space(base, ec);
     if (!ec)
-        limit = std::min<std::uint64_t>(limit, space.available > kFreeSpaceReserve ? space.available - kFreeSpaceReserve : 0);
+        limit = std::min<std::uint64_t>(limit, space.available > ExtractRequest::kFreeSpaceReserve ? space.available - ExtractRequest::kFreeSpaceReserve : 0);
 
     // Apart from the staging folder, whose names the entries choose, the files they replace
     // wait in a folder of their own until every move has succeeded.
     std::optional<Staging> made, replacedMade;
     try {
-        made.emplace(base, baseDir_);
-        replacedMade.emplace(base, baseDir_);
+        made.emplace(base, baseDir);
+        replacedMade.emplace(base, baseDir);
     } catch (const Error& e) {
-        return Fail(kWriteFailed, e.what());
+        return Fail(ExtractStatus::WriteFailed, e.what());
     }
     const Staging& staging = *made;
     // The entries in the order they were first seen, by their key without case.
@@ -362,44 +372,44 @@ int ZipExtractor::Extract()
         const auto index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
         if (!raw)
-            return Fail(kNotZip, archive_ + ": " + zip_error_strerror(zip_get_error(za)));
+            return Fail(ExtractStatus::NotZip, archivePath + ": " + zip_error_strerror(zip_get_error(za)));
         const std::string stored = raw;
         const Kind kind = EntryKind(za, index, stored);
         if (kind == Kind::Directory)
             continue;
         if (kind == Kind::Other) {
-            skipped_.push_back({stored, "not a plain file"});
+            result_.skipped.push_back({stored, "not a plain file"});
             continue;
         }
         const auto cut = stored.find_last_of("/\\");
         const std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
         if (const char* reason = UnusableNameReason(name)) {
-            skipped_.push_back({stored, reason});
+            result_.skipped.push_back({stored, reason});
             continue;
         }
         const std::string key = ToLowerAscii(name);
         if (reserved.count(key) || key == kJournalName || key.rfind(kStagingPrefix, 0) == 0) {
-            skipped_.push_back({stored, "a name the update itself uses"});
+            result_.skipped.push_back({stored, "a name the update itself uses"});
             continue;
         }
         if (const auto existing = onDisk.find(key); existing != onDisk.end() && existing->second.isDirectory) {
-            skipped_.push_back({stored, "a folder of that name exists"});  // never replace Backup
+            result_.skipped.push_back({stored, "a folder of that name exists"});  // never replace Backup
             continue;
         }
-        if (rule_)
-            if (std::optional<std::string> refusal = rule_(name)) {
-                skipped_.push_back({stored, std::move(*refusal)});
+        if (request_.entryRule)
+            if (std::optional<std::string> refusal = request_.entryRule(name)) {
+                result_.skipped.push_back({stored, std::move(*refusal)});
                 continue;
             }
 
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > limit - total)
-            return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+            return Fail(ExtractStatus::TooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
 
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(za, index, 0));
         if (!entry)
-            return Fail(kDamaged, stored + ": " + zip_error_strerror(zip_get_error(za)));
+            return Fail(ExtractStatus::Damaged, stored + ": " + zip_error_strerror(zip_get_error(za)));
 
         // The same name twice (in any case): the later entry wins.
         auto [slot, added] = staged.try_emplace(key, name);
@@ -408,32 +418,32 @@ int ZipExtractor::Extract()
         const std::string formed = JoinPath(staging.Formed(), slot->second);
         std::unique_ptr<std::FILE, FileCloser> out(OpenFile(Child(staging.Path(), staging.Formed(), slot->second), "wb"));
         if (!out)
-            return Fail(kWriteFailed, CannotCreate(formed).what());
+            return Fail(ExtractStatus::WriteFailed, CannotCreate(formed).what());
         for (;;) {
             const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
             if (n < 0)
-                return Fail(kDamaged, stored + ": " + zip_error_strerror(zip_file_get_error(entry.get())));
+                return Fail(ExtractStatus::Damaged, stored + ": " + zip_error_strerror(zip_file_get_error(entry.get())));
             if (n == 0)
                 break;
             // Count what actually comes out: the declared size may lie.
             total += static_cast<std::uint64_t>(n);
             if (total > limit)
-                return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+                return Fail(ExtractStatus::TooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
             if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n))
-                return Fail(kWriteFailed, UnableToWrite(formed).what());
+                return Fail(ExtractStatus::WriteFailed, UnableToWrite(formed).what());
             PumpNowAndThen();
         }
         const int closeError = zip_fclose(entry.release());
         if (closeError != 0)
-            return Fail(kDamaged, stored + ": " + ZipText(closeError));
+            return Fail(ExtractStatus::Damaged, stored + ": " + ZipText(closeError));
         if (std::fclose(out.release()) != 0)
-            return Fail(kWriteFailed, UnableToWrite(formed).what());
+            return Fail(ExtractStatus::WriteFailed, UnableToWrite(formed).what());
     }
 
     // A stop that came with the last entry still leaves the directory untouched.
-    if (pump_)
-        pump_();
-    if (stop_ && stop_())
+    if (request_.pump)
+        request_.pump();
+    if (request_.stop && request_.stop())
         throw UpdateStopped();
 
     // Every entry is complete: move them in. A file they replace is moved aside first, and
@@ -446,28 +456,28 @@ int ZipExtractor::Extract()
         journal.moves.push_back({staged[key], existing == onDisk.end() ? staged[key] : existing->second.name,
                                  existing == onDisk.end() ? std::string() : std::to_string(n)});
     }
-    const std::string journalPath = JoinPath(baseDir_, kJournalName);
+    const std::string journalPath = JoinPath(baseDir, kJournalName);
     try {
         AtomicFile out(journalPath);
         out.Write(journal.Text());
         out.Commit();
     } catch (const Error& e) {
-        return Fail(kWriteFailed, e.what());
+        return Fail(ExtractStatus::WriteFailed, e.what());
     }
     auto fail = [&](const std::string& name, const std::error_code& error) {
-        const std::string text = UnableToWrite(JoinPath(baseDir_, name)).what() + (": " + error.message());
+        const std::string text = UnableToWrite(JoinPath(baseDir, name)).what() + (": " + error.message());
         try {
-            RecoverInterruptedUnpacking(baseDir_);
+            RecoverInterruptedUnpacking(baseDir);
         } catch (const Error& e) {
-            return Fail(kWriteFailed, text + "; " + e.what());
+            return Fail(ExtractStatus::WriteFailed, text + "; " + e.what());
         }
-        return Fail(kWriteFailed, text);
+        return Fail(ExtractStatus::WriteFailed, text);
     };
     try {
         for (const Journal::Move& m : journal.moves) {
             // Never stopped here: the moves are finished or rolled back, not left half-way.
             PumpNowAndThen(false);
-            const fs::path target = Child(base, baseDir_, m.target);
+            const fs::path target = Child(base, baseDir, m.target);
             if (!m.displaced.empty()) {
                 fs::rename(target, Child(replacedMade->Path(), replacedMade->Formed(), m.displaced), ec);
                 if (ec)
@@ -480,7 +490,7 @@ int ZipExtractor::Extract()
     } catch (...) {
         // From the pump: put everything back before the staging folders go.
         try {
-            RecoverInterruptedUnpacking(baseDir_);
+            RecoverInterruptedUnpacking(baseDir);
         } catch (const Error&) {
         }
         throw;
@@ -488,8 +498,10 @@ int ZipExtractor::Extract()
     if (!RemoveFile(journalPath))
         return fail(kJournalName, std::make_error_code(std::errc::io_error));
     for (const Journal::Move& m : journal.moves)
-        written_.push_back(m.target);
-    return code_;
+        result_.written.push_back(m.target);
+    return result_;
 }
+
+ExtractResult ExtractZip(const ExtractRequest& request) { return Extraction(request).Run(); }
 
 }  // namespace ostv

@@ -75,7 +75,7 @@ protected:
 
     Launcher launcher{LaunchEnvironment{
         dir.Root(), settings, progress,
-        [this](IniFile& patchSet) {
+        [this](IniFile& patchSet, const PatchSetUpdate&) {
             ++updateCalls;
             if (duringUpdate)
                 duringUpdate(patchSet);

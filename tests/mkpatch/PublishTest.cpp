@@ -66,7 +66,7 @@ protected:
         UpdateEnvironment env{game.Root(), settings, progress, [] {}};
         env.lookupTimeout = 2000ms;
         env.connectTimeout = 2000ms;
-        return RunAutoUpdate(env, patchSet);
+        return RunAutoUpdate(env, patchSet, ReadPatchSetUpdate(patchSet));
     }
 
     std::string Info(const char* key) const

@@ -17,7 +17,7 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
             progress.Report("System_TheUOClientMustClosed");
         return clientWindows > 0;
     };
-    services.runAutoUpdate = [this](const UpdateEnvironment& env, IniFile&) {
+    services.runAutoUpdate = [this](const UpdateEnvironment& env, IniFile&, const PatchSetUpdate&) {
         env.pump();
         if (duringUpdate)
             duringUpdate();

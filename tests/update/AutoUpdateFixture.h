@@ -61,7 +61,7 @@ protected:
         return env;
     }
 
-    bool Run() { return RunAutoUpdate(Environment(), patchSet); }
+    bool Run() { return RunAutoUpdate(Environment(), patchSet, ReadPatchSetUpdate(patchSet)); }
 
     std::vector<std::string> PatchesFiles() const
     {

@@ -8,7 +8,6 @@
 
 #include "TestServers.h"
 #include "TestSupport.h"
-#include "platform/Error.h"
 #include "update/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -73,22 +72,29 @@ protected:
         dir.Write("www/big.bin", big);
         dir.Write("www/empty.inf", "");
         server.emplace(dir.Root() + "www", dir.Root());
-        http.SetTargetFile(Target());
-        http.SetEvents(&events);
-        http.SetPump([this] {
-            ++pumps;
-            // A fault that leaves a transfer waiting must fail the test, not hang it.
-            if (std::chrono::steady_clock::now() - start > 60s)
-                throw std::runtime_error("the transfer hangs");
-        });
     }
 
     std::string Target() const { return dir.Root() + "out.bin"; }
 
+    HttpRequest Request(const std::string& url)
+    {
+        HttpRequest r;
+        r.url = url;
+        r.targetFile = Target();
+        r.events = &events;
+        r.pump = [this] {
+            ++pumps;
+            // A fault that leaves a transfer waiting must fail the test, not hang it.
+            if (std::chrono::steady_clock::now() - start > 60s)
+                throw std::runtime_error("the transfer hangs");
+        };
+        return r;
+    }
+    HttpResult Get(const std::string& url) { return HttpGet(Request(url)); }
+
     TempDir dir;
     const std::string big = RandomBytes(3 << 20);
     std::optional<HttpServer> server;
-    HttpClient http;
     RecordedEvents events;
     int pumps = 0;
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -97,7 +103,7 @@ protected:
 TEST_F(HttpClientTest, BodyGoesIntoTheTargetWithPacketsAndSuccessWhileThePumpRuns)
 {
     dir.Write("out.bin", std::string(5 << 20, 'x'));  // longer than the body: truncated first
-    http.Get(server->Url("big.bin"));
+    EXPECT_FALSE(Get(server->Url("big.bin")).Failed());
     EXPECT_EQ(dir.Read("out.bin"), big);
     EXPECT_EQ(events.names, std::vector<std::string>{"Success"});
     EXPECT_GT(events.packets, 0);
@@ -110,20 +116,21 @@ TEST_F(HttpClientTest, ErrorStatusEmptyBodyAndRedirect)
 {
     // An error page is never stored: the target stays as it was.
     dir.Write("out.bin", "before");
-    http.Get(server->Url("missing.inf"));
+    const HttpResult missing = Get(server->Url("missing.inf"));
+    EXPECT_FALSE(missing.Failed());
     EXPECT_TRUE(events.names.empty());
-    EXPECT_EQ(http.Status(), 404);
-    EXPECT_EQ(http.StatusText().substr(0, 4), "404 ");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.statusText.substr(0, 4), "404 ");
     EXPECT_EQ(dir.Read("out.bin"), "before");
 
     events.names.clear();
-    http.Get(server->Url("empty.inf"));
+    EXPECT_FALSE(Get(server->Url("empty.inf")).Failed());
     EXPECT_EQ(dir.Read("out.bin"), "");
     EXPECT_EQ(events.names, std::vector<std::string>{"Success"});
 
     events.names.clear();
     // The server answers /sub with a redirect to /sub/.
-    http.Get(server->Url("sub"));
+    EXPECT_FALSE(Get(server->Url("sub")).Failed());
     EXPECT_EQ(dir.Read("out.bin"), "index of sub");
     EXPECT_EQ(events.names, std::vector<std::string>{"Success"});
 }
@@ -142,25 +149,22 @@ TEST_F(HttpClientTest, FailuresEndGetWithAnErrorNamingTheUrl)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         events.names.clear();
-        try {
-            http.Get(c.url);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.url), std::string::npos) << e.what();
-        }
+        const HttpResult r = Get(c.url);
+        EXPECT_TRUE(r.Failed()) << "no error";
+        EXPECT_NE(r.failure.find(c.url), std::string::npos) << r.failure;
         EXPECT_EQ(events.names, c.events);
         EXPECT_FALSE(fs::exists(Target()));
     }
 
     events.names.clear();
-    EXPECT_THROW(http.Get(""), Error);
+    EXPECT_TRUE(Get("").Failed());
     EXPECT_TRUE(events.names.empty());
 }
 
 TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWebAndCertificatesAreChecked)
 {
     EdgeServer plain(dir.Root(), false);
-    http.Get(plain.Url("hop5"));
+    EXPECT_FALSE(Get(plain.Url("hop5")).Failed());
     EXPECT_EQ(dir.Read("out.bin"), "arrived");
 
     EdgeServer tls(dir.Root(), true);
@@ -168,12 +172,9 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWebAndCertificatesAreCheck
         SCOPED_TRACE(url);
         fs::remove(Target());
         events.names.clear();
-        try {
-            http.Get(url);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
-        }
+        const HttpResult r = Get(url);
+        EXPECT_TRUE(r.Failed()) << "no error";
+        EXPECT_NE(r.failure.find(url), std::string::npos) << r.failure;
         EXPECT_TRUE(events.names.empty());
         EXPECT_FALSE(fs::exists(Target()));
     }
@@ -182,14 +183,12 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWebAndCertificatesAreCheck
 TEST_F(HttpClientTest, UnknownHostRaisesInvalidHostOrTimesOutItsLookup)
 {
     // Without a network the lookup fails at once or hangs; either way Get must end.
-    http.SetLookupTimeout(2000ms);
     const std::string url = "http://nonexistent.invalid/ostvupdt.inf";
-    try {
-        http.Get(url);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
-    }
+    HttpRequest request = Request(url);
+    request.lookupTimeout = 2000ms;
+    const HttpResult r = HttpGet(request);
+    EXPECT_TRUE(r.Failed()) << "no error";
+    EXPECT_NE(r.failure.find(url), std::string::npos) << r.failure;
     // A timed-out lookup raises nothing; a failed one raises InvalidHost.
     EXPECT_TRUE(events.names.empty() || events.names == std::vector<std::string>{"InvalidHost"});
 }
@@ -198,13 +197,11 @@ TEST_F(HttpClientTest, ConnectingIsBoundedByItsOwnTimeout)
 {
     SilentListener listener;
     listener.Saturate();
-    http.SetConnectTimeout(300ms);
-    try {
-        http.Get("http://127.0.0.1:" + std::to_string(listener.Port()) + "/x");
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("timed out"), std::string::npos) << e.what();
-    }
+    HttpRequest request = Request("http://127.0.0.1:" + std::to_string(listener.Port()) + "/x");
+    request.connectTimeout = 300ms;
+    const HttpResult r = HttpGet(request);
+    EXPECT_TRUE(r.Failed()) << "no error";
+    EXPECT_NE(r.failure.find("timed out"), std::string::npos) << r.failure;
     EXPECT_EQ(events.names, std::vector<std::string>{"ConnectionFailed"});
 }
 
@@ -213,12 +210,13 @@ TEST_F(HttpClientTest, ASilentServerIsWaitedForWithThePumpRunningAndThePumpCanEn
     // Connected but never answered: no time-out applies to the answer itself.
     SilentListener listener;
     struct Stop {};
-    http.SetConnectTimeout(100ms);
-    http.SetPump([&] {
+    HttpRequest request = Request("http://127.0.0.1:" + std::to_string(listener.Port()) + "/x");
+    request.connectTimeout = 100ms;
+    request.pump = [&] {
         if (++pumps == 40)
             throw Stop{};
-    });
-    EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(listener.Port()) + "/x"), Stop);
+    };
+    EXPECT_THROW(HttpGet(request), Stop);
     EXPECT_TRUE(events.names.empty());
 }
 
@@ -228,8 +226,10 @@ TEST_F(HttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnoredForADirectTransfe
     const std::string dead = "http://127.0.0.1:" + std::to_string(FreePort());
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         env.Set(name, dead);
-    http.SetProxy("", 0);
-    http.Get(server->Url("sub/index.html"));
+    HttpRequest request = Request(server->Url("sub/index.html"));
+    request.proxyHost = "";
+    request.proxyPort = 0;
+    EXPECT_FALSE(HttpGet(request).Failed());
     EXPECT_EQ(dir.Read("out.bin"), "index of sub");
 }
 

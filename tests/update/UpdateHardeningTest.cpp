@@ -192,7 +192,7 @@ TEST_F(UpdateHardeningTest, AStopDuringASlowTransferEndsTheLaunchWithoutChanging
     stopWhen = [&] { return gauge.Position() > 0 && ++started > 3; };  // a few bytes in
     bool clientStarted = false;
     Launcher launcher(LaunchEnvironment{app.Root(), settings, progress,
-                                        [&](IniFile& set) { return RunAutoUpdate(Environment(), set); },
+                                        [&](IniFile& set, const PatchSetUpdate& update) { return RunAutoUpdate(Environment(), set, update); },
                                         [] { return false; }, [&](const std::string&) { clientStarted = true; }});
     try {
         launcher.Run(0);
@@ -499,7 +499,7 @@ TEST_F(UpdateHardeningTest, APinnedSetsFilesAreHeldToItsSignedListAtEveryLaunch)
     ZipWithPython(web.Root() + "www/evil.zip", {{"SHARD_Multi.pch", "evil multi"}, {"shard.ini", "[Custom]\r\n"}});
     web.Write("www/evil.inf", "[AutoUpdate]\r\nVersion=1\r\nDatafile=" + edge.Url("files/evil.zip") + "\r\n");
     IniFile evil = OpenPatchSet(dir, "EVIL");
-    EXPECT_FALSE(RunAutoUpdate(Environment(), evil));
+    EXPECT_FALSE(RunAutoUpdate(Environment(), evil, ReadPatchSetUpdate(evil)));
     EXPECT_EQ(app.Read("Patches/SHARD_Multi.pch"), "signed multi");
     EXPECT_EQ(launch().first, LaunchResult::Finished);
 
@@ -542,7 +542,7 @@ TEST_F(UpdateHardeningTest, ALaunchKilledDuringTheMovesIsUndoneAndTheNextOneGive
                 ::kill(::getpid(), SIGKILL);
         };
         try {
-            RunAutoUpdate(env, patchSet);
+            RunAutoUpdate(env, patchSet, ReadPatchSetUpdate(patchSet));
         } catch (...) {
         }
         ::_exit(0);
@@ -558,9 +558,9 @@ TEST_F(UpdateHardeningTest, ALaunchKilledDuringTheMovesIsUndoneAndTheNextOneGive
     settings.WriteString("Clients", "Client#0Patch", "SHARD");
     Lines undone;
     Launcher launcher(LaunchEnvironment{app.Root(), settings, progress,
-                                        [&](IniFile& set) {
+                                        [&](IniFile& set, const PatchSetUpdate& update) {
                                             undone = box.Lines();
-                                            return RunAutoUpdate(Environment(), set);
+                                            return RunAutoUpdate(Environment(), set, update);
                                         },
                                         [] { return false; }, [](const std::string&) {}, nullptr,
                                         [&] { RecoverInterruptedUnpacking(app.Root() + "Patches"); }});

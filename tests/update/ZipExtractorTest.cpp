@@ -26,17 +26,18 @@ protected:
     std::vector<std::string> SkippedNames() const
     {
         std::vector<std::string> out;
-        for (const auto& s : zip.Skipped())
+        for (const auto& s : result.skipped)
             out.push_back(s.name);
         return out;
     }
 
-    int Extract(std::uint64_t limit = ZipExtractor::kDefaultSizeLimit)
+    ExtractStatus Extract(std::uint64_t limit = ExtractRequest::kDefaultSizeLimit)
     {
-        zip.SetArchive(Archive());
-        zip.SetBaseDirectory(Patches());
-        zip.SetSizeLimit(limit);
-        return zip.Extract();
+        request.archive = Archive();
+        request.baseDirectory = Patches();
+        request.sizeLimit = limit;
+        result = ExtractZip(request);
+        return result.status;
     }
 
     // Every entry under the application directory, hidden temporaries included.
@@ -49,7 +50,8 @@ protected:
     }
 
     TempDir dir;
-    ZipExtractor zip;
+    ExtractRequest request;
+    ExtractResult result;
 };
 
 TEST_F(ZipExtractorTest, FilesOfSubDirectoriesLandFlatInPatchesReplacingOldOnes)
@@ -57,17 +59,17 @@ TEST_F(ZipExtractorTest, FilesOfSubDirectoriesLandFlatInPatchesReplacingOldOnes)
     dir.Write("app/Patches/b.ini", "old");
     ZipWithTool(dir.Root() + "scratch", Archive(),
                 {{"sub/dir/a.pch", "A"}, {"b.ini", "B"}, {"sub/c.org", "C"}});
-    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(Extract(), ExtractStatus::Ok);
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch", "Patches/b.ini", "Patches/c.org"}));
     EXPECT_EQ(dir.Read("app/Patches/a.pch"), "A");
     EXPECT_EQ(dir.Read("app/Patches/b.ini"), "B");
-    EXPECT_TRUE(zip.Skipped().empty());
+    EXPECT_TRUE(result.skipped.empty());
 }
 
 TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
 {
     fs::create_directories(dir.Path("app/Patches/Backup"));
-    zip.SetReservedNames({"ostvupdt.zip", "ostvupdt.inf"});
+    request.reservedNames = {"ostvupdt.zip", "ostvupdt.inf"};
     ZipWithPython(Archive(), {
                                  {"../evil1.txt", "1"},
                                  {"/abs/evil2.txt", "2"},
@@ -91,7 +93,7 @@ TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
                                  {"x/.ostv-unpack-0123456789ab", "a staging folder's name"},
                                  {"good.pch", "G"},
                              });
-    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(Extract(), ExtractStatus::Ok);
     // Stripped of their directories, the first four are plain names inside Patches.
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/Backup", "Patches/evil1.txt", "Patches/evil2.txt",
                                              "Patches/evil3.txt", "Patches/evil4.txt", "Patches/good.pch"}));
@@ -99,7 +101,7 @@ TEST_F(ZipExtractorTest, NothingIsWrittenOutsidePatches)
                                                         "Com1 .pch", "bell\x07.pch", "new\nline.pch",
                                                         "sets/OSTVUPDT.ZIP", "ostvupdt.inf", "backup",
                                                         ".ostv-moves.journal", "x/.ostv-unpack-0123456789ab"}));
-    for (const auto& s : zip.Skipped())
+    for (const auto& s : result.skipped)
         EXPECT_FALSE(s.reason.empty()) << s.name;
     EXPECT_FALSE(fs::exists(dir.Path("evil1.txt")));
     EXPECT_FALSE(fs::exists(dir.Path("evil3.txt")));
@@ -109,7 +111,7 @@ TEST_F(ZipExtractorTest, SameNameTwiceTheLastWinsAndCaseIsIgnored)
 {
     dir.Write("app/Patches/SHARD.ini", "old");
     ZipWithPython(Archive(), {{"a/x.pch", "first"}, {"b/X.PCH", "second"}, {"shard.INI", "new"}});
-    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(Extract(), ExtractStatus::Ok);
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/x.pch", "Patches/SHARD.ini"}));
     EXPECT_EQ(dir.Read("app/Patches/x.pch"), "second");
     EXPECT_EQ(dir.Read("app/Patches/SHARD.ini"), "new");
@@ -121,12 +123,12 @@ TEST_F(ZipExtractorTest, BrokenArchivesFailAndLeaveNoHalfWrittenFile)
     struct Case {
         const char* name;
         Damage damage;
-        int code;
+        ExtractStatus code;
     } cases[] = {
-        {"missing", Missing, ZipExtractor::kCannotOpen},
-        {"not a zip", NotZip, ZipExtractor::kNotZip},
-        {"cut short", CutShort, ZipExtractor::kNotZip},
-        {"checksum", BadChecksum, ZipExtractor::kDamaged},
+        {"missing", Missing, ExtractStatus::CannotOpen},
+        {"not a zip", NotZip, ExtractStatus::NotZip},
+        {"cut short", CutShort, ExtractStatus::NotZip},
+        {"checksum", BadChecksum, ExtractStatus::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,8 +148,8 @@ TEST_F(ZipExtractorTest, BrokenArchivesFailAndLeaveNoHalfWrittenFile)
             break;
         }
         EXPECT_EQ(Extract(), c.code);
-        EXPECT_EQ(zip.ErrorCode(), c.code);
-        EXPECT_FALSE(zip.ErrorText().empty());
+        EXPECT_EQ(result.status, c.code);
+        EXPECT_FALSE(result.reason.empty());
         EXPECT_EQ(dir.Read("app/Patches/a.pch"), "old");
         EXPECT_EQ(dir.Read("app/Patches/B.pch"), "old b");
         EXPECT_EQ(Tree(), (std::set<std::string>{"Patches", "Patches/a.pch", "Patches/B.pch"}));
@@ -158,10 +160,10 @@ TEST_F(ZipExtractorTest, UnpackedSizeIsBounded)
 {
     // 600 KB of zeros packs into a few hundred bytes each.
     ZipWithPython(Archive(), {{"one.pch", std::string(1, '\0'), 600000}, {"two.pch", std::string(1, '\0'), 600000}});
-    EXPECT_EQ(Extract(1000000), ZipExtractor::kTooLarge);
+    EXPECT_EQ(Extract(1000000), ExtractStatus::TooLarge);
     // The first fitted, but a failed unpacking leaves Patches as it was.
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
-    EXPECT_EQ(Extract(1200000), 0);
+    EXPECT_EQ(Extract(1200000), ExtractStatus::Ok);
 
     // An entry whose headers claim 100 bytes must not get 600 KB past the bound.
     fs::remove_all(Patches());
@@ -174,7 +176,7 @@ TEST_F(ZipExtractorTest, UnpackedSizeIsBounded)
     put32(bytes.find("PK\x03\x04") + 22, 100);
     put32(bytes.find("PK\x01\x02") + 24, 100);
     dir.Write("archive.zip", bytes);
-    EXPECT_EQ(Extract(1000), ZipExtractor::kTooLarge) << zip.ErrorText();
+    EXPECT_EQ(Extract(1000), ExtractStatus::TooLarge) << result.reason;
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
 }
 
@@ -189,7 +191,7 @@ TEST_F(ZipExtractorTest, SixtyFiveThousandFiveHundredThirtySixEntriesUnpackOneMo
                              "        z.writestr('d/f%05d.pch' % i, b'%d' % i)\n";
     dir.Write("app/Patches/F00007.PCH", "old");
     RunIn(dir.Root(), Python() + " many.py archive.zip 0 65536");
-    EXPECT_EQ(Extract(), 0) << zip.ErrorText();
+    EXPECT_EQ(Extract(), ExtractStatus::Ok) << result.reason;
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(Patches()))
         files += e.is_regular_file() ? 1 : 0;
@@ -200,8 +202,8 @@ TEST_F(ZipExtractorTest, SixtyFiveThousandFiveHundredThirtySixEntriesUnpackOneMo
     fs::remove_all(Patches());
     fs::create_directories(Patches());
     RunIn(dir.Root(), Python() + " many.py archive.zip 65536 1");
-    EXPECT_EQ(Extract(), ZipExtractor::kTooManyEntries);
-    EXPECT_NE(zip.ErrorText().find("65537"), std::string::npos) << zip.ErrorText();
+    EXPECT_EQ(Extract(), ExtractStatus::TooManyEntries);
+    EXPECT_NE(result.reason.find("65537"), std::string::npos) << result.reason;
     EXPECT_EQ(Tree(), (std::set<std::string>{"Patches"}));
 }
 
@@ -210,8 +212,8 @@ TEST_F(ZipExtractorTest, AStopEndsTheUnpackingAndLeavesPatchesAsItWas)
     dir.Write("app/Patches/a.pch", "old");
     ZipWithPython(Archive(), {{"a.pch", "new"}, {"b.pch", "b"}});
     int pumps = 0;
-    zip.SetPump([&] { ++pumps; });
-    zip.SetStopCheck([] { return true; });
+    request.pump = [&] { ++pumps; };
+    request.stop = [] { return true; };
     try {
         Extract();
         ADD_FAILURE() << "not stopped";

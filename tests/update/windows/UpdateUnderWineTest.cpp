@@ -55,7 +55,7 @@ protected:
     bool Run()
     {
         const UpdateEnvironment env{app.Root(), settings, progress, [this] { ++pumps; }};
-        return RunAutoUpdate(env, patchSet);
+        return RunAutoUpdate(env, patchSet, ReadPatchSetUpdate(patchSet));
     }
 
     TempDir app;
@@ -116,9 +116,11 @@ TEST_F(UpdateUnderWineTest, TakesAGoodSignatureAndRefusesAForgedOne)
 
 TEST_F(UpdateUnderWineTest, FetchesOverTlsFromAServerTheStoreTrusts)
 {
-    HttpClient http;
-    http.SetTargetFile(app.Root() + "out.bin");
-    http.Get("https://localhost:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello");
+    HttpRequest request;
+    request.url = "https://localhost:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello";
+    request.targetFile = app.Root() + "out.bin";
+    const HttpResult result = HttpGet(request);
+    EXPECT_FALSE(result.Failed()) << result.failure;
     EXPECT_EQ(app.Read("out.bin"), "hello");
 }
 
@@ -134,17 +136,15 @@ TEST_F(UpdateUnderWineTest, TransfersFailWithTheirCause)
                           Case{"https://127.0.0.1:" + Env("OSTV_TEST_TRUSTED_PORT") + "/hello", "certificate"},
                           Case{"http://127.0.0.1:" + Env("OSTV_TEST_CLOSED_PORT") + "/",
                                "could not reach the update server 127.0.0.1: connection refused\n"}}) {
-        HttpClient http;
-        http.SetTargetFile(app.Root() + "out.bin");
-        try {
-            http.Get(c.url);
-            ADD_FAILURE() << c.url << " was fetched";
-        } catch (const Error& e) {
-            std::string text = e.what();
-            for (char& ch : text)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            EXPECT_NE(text.find(c.cause), std::string::npos) << e.what();
-        }
+        HttpRequest request;
+        request.url = c.url;
+        request.targetFile = app.Root() + "out.bin";
+        const HttpResult result = HttpGet(request);
+        EXPECT_TRUE(result.Failed()) << c.url << " was fetched";
+        std::string text = result.failure;
+        for (char& ch : text)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(text.find(c.cause), std::string::npos) << result.failure;
     }
 }
 
