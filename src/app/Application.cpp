@@ -35,18 +35,18 @@ ApplicationServices SystemServices()
     return s;
 }
 
-Application::Application(std::string gameDir, const TextSource& texts, ApplicationServices services)
-    : dir_(std::move(gameDir)),
+Application::Application(GameDirectory dir, const TextSource& texts, ApplicationServices services)
+    : dir_(std::move(dir)),
       settings_(dir_.SettingsFile()),
       texts_(texts),
       services_(std::move(services)),
       progress_{box_, gauge_, texts_},
       launcher_(LaunchEnvironment{
-          dir_.Root(), settings_, progress_,
+          dir_, settings_, progress_,
           [this](IniFile& patchSet, const PatchSetUpdate& update) {
               if (!services_.runAutoUpdate)
                   return false;
-              UpdateEnvironment env{dir_.Root(), settings_, progress_, services_.pump};
+              UpdateEnvironment env{dir_, settings_, progress_, services_.pump};
               env.stopRequested = [this] { return StopRequested(); };
               return services_.runAutoUpdate(env, patchSet, update);
           },

@@ -46,7 +46,7 @@ ApplicationServices SystemServices();
 
 class Application {
 public:
-    Application(std::string gameDir, const TextSource& texts, ApplicationServices services);
+    Application(GameDirectory dir, const TextSource& texts, ApplicationServices services);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

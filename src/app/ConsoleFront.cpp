@@ -30,9 +30,9 @@ void PrintLine(std::FILE* f, const std::string& bytes)
     std::fputc('\n', f);
 }
 
-int List(const std::string& gameDir)
+int List(const GameDirectory& gameDir)
 {
-    const IniFile settings(GameDirectory(gameDir).SettingsFile());
+    const IniFile settings(gameDir.SettingsFile());
     const std::vector<Profile> profiles = ReadUsableProfiles(settings);
     for (std::size_t n = 0; n < profiles.size(); ++n)
         PrintLine(stdout, std::to_string(n) + "\t" + profiles[n].shard + "\t" + profiles[n].patch);
@@ -45,7 +45,7 @@ struct SignalsDone {
     ~SignalsDone() { StopSignalsDone(); }
 };
 
-int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& texts)
+int Launch(const CommandLine& cl, const GameDirectory& gameDir, const TextSource& texts)
 {
     InstallStopSignals();
     const SignalsDone signalsDone;
@@ -83,7 +83,7 @@ int Launch(const CommandLine& cl, const std::string& gameDir, const TextSource& 
 
 }  // namespace
 
-int RunConsoleCommand(const CommandLine& cl, const std::string& gameDir, const std::string& langPack)
+int RunConsoleCommand(const CommandLine& cl, const GameDirectory& gameDir, const std::string& langPack)
 {
     try {
         if (cl.list)

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "settings/GameDirectory.h"
 
 namespace ostv {
 
-// `gameDir` ends in a separator; `langPack` is the language pack to load for a launch.
-// Returns the exit status.
-int RunConsoleCommand(const CommandLine& commandLine, const std::string& gameDir, const std::string& langPack);
+// `langPack` is the language pack to load for a launch. Returns the exit status.
+int RunConsoleCommand(const CommandLine& commandLine, const GameDirectory& gameDir, const std::string& langPack);
 
 }  // namespace ostv

@@ -10,7 +10,7 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 class Describer {
 public:
-    explicit Describer(const std::string& gameDir) : root_(gameDir) {}
+    explicit Describer(const GameDirectory& gameDir) : root_(gameDir.Root()) {}
 
     std::string Rel(const std::string& path) const
     {
@@ -124,7 +124,7 @@ std::vector<std::string> DescribeCustomFiles(const CustomFilesPlan& plan, const 
 
 }  // namespace
 
-std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::string& gameDir)
+std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const GameDirectory& gameDir)
 {
     const Describer d(gameDir);
     std::vector<std::string> out;

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "launch/LaunchPlan.h"
+#include "settings/GameDirectory.h"
 
 namespace ostv {
 
 // Lines in the core's 8-bit texts; paths relative to `gameDir` where they lie in it.
-std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::string& gameDir);
+std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const GameDirectory& gameDir);
 
 }  // namespace ostv

@@ -90,7 +90,7 @@ void PrintProfile(std::FILE* out, const char* what, int n, const Profile& p)
 // Edits under the game directory's lock, so that no launch reads the profiles meanwhile.
 class ProfileEdit {
 public:
-    explicit ProfileEdit(const std::string& gameDir)
+    explicit ProfileEdit(const GameDirectory& gameDir)
         : dir_(gameDir), settings_(dir_.SettingsFile()), presenter_(settings_, dir_, view_, nullptr)
     {
         view_.Attach(presenter_);
@@ -98,7 +98,7 @@ public:
 
     std::optional<Refusal> Lock()
     {
-        std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(dir_.Root());
+        std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(dir_.LockFile());
         if (!lock)
             return Refusal{kLaunchLockedText, kExitStopped};
         lock_.emplace(std::move(*lock));
@@ -207,7 +207,7 @@ std::optional<Refusal> Add(ProfileEdit& edit, const ProfileArguments& fields, co
 
 }  // namespace
 
-int AddProfile(const std::string& gameDir, const ProfileArguments& fields, const std::string& passwordUtf8,
+int AddProfile(const GameDirectory& gameDir, const ProfileArguments& fields, const std::string& passwordUtf8,
                std::FILE* out, std::FILE* err)
 {
     ProfileEdit edit(gameDir);
@@ -217,7 +217,7 @@ int AddProfile(const std::string& gameDir, const ProfileArguments& fields, const
     return kExitDone;
 }
 
-int RemoveProfile(const std::string& gameDir, const std::string& selectorUtf8, std::FILE* out, std::FILE* err)
+int RemoveProfile(const GameDirectory& gameDir, const std::string& selectorUtf8, std::FILE* out, std::FILE* err)
 {
     ProfileEdit edit(gameDir);
     const int n = SelectProfile(ReadUsableProfiles(edit.Settings()), selectorUtf8);

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "settings/GameDirectory.h"
 
 namespace ostv {
 
 // `passwordUtf8` is what standard input gave. Print the profile written, or why nothing was,
 // and return the exit status.
-int AddProfile(const std::string& gameDir, const ProfileArguments& fields, const std::string& passwordUtf8,
+int AddProfile(const GameDirectory& gameDir, const ProfileArguments& fields, const std::string& passwordUtf8,
                std::FILE* out, std::FILE* err);
-int RemoveProfile(const std::string& gameDir, const std::string& selectorUtf8, std::FILE* out, std::FILE* err);
+int RemoveProfile(const GameDirectory& gameDir, const std::string& selectorUtf8, std::FILE* out, std::FILE* err);
 
 // The first line of standard input, without its line end; asked for without echo when it
 // is a terminal. None when there is no standard input to read.

@@ -3,10 +3,12 @@
 // when no command is given.
 #include <string>
 
+#include "settings/GameDirectory.h"
+
 namespace ostv {
 
 struct WindowStart {
-    std::string gameDir;         // ends in a separator; the current directory
+    GameDirectory gameDir;       // the current directory
     bool chooseGameDir = false;  // instead: the remembered game directory, else ask for it
     std::string langPack;        // the language pack to load
 };

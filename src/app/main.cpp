@@ -10,6 +10,7 @@
 #include "langpack/LangPack.h"
 #include "platform/Paths.h"
 #include "platform/Files.h"
+#include "settings/GameDirectory.h"
 #include "app/WindowFront.h"
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
         if (ec)
             return Usage("cannot enter the directory " + *cl.gameDir + ": " + ec.message());
     }
-    const std::string gameDir = ostv::ApplicationDirectory();
+    const ostv::GameDirectory gameDir(ostv::ApplicationDirectory());
 
     std::string langPack = ostv::LangPackBesideExecutable();
     if (cl.language) {

@@ -169,7 +169,7 @@ std::string ClassicUoSettingsText(const std::optional<std::string>& playerSettin
         settings.Set("port", JsonValue::Number(std::to_string(*address.port)));
     settings.Set("username", JsonValue::String(Cp1252ToUtf8(login.account)));
     settings.Set("password", JsonValue::String(ClassicUoPassword(login.password, login.machineName)));
-    fs::path dir = Absolute(login.gameDirectory);
+    fs::path dir = Absolute(login.gameDirectory.Root());
     if (!dir.has_filename())
         dir = dir.parent_path();
     settings.Set("ultimaonlinedirectory", JsonValue::String(Utf8Path(dir)));

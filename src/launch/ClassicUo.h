@@ -40,7 +40,7 @@ struct ClassicUoLogin {
     std::string serverAddress;
     std::string account;
     std::string password;  // plain
-    std::string gameDirectory;
+    GameDirectory gameDirectory;
     std::string machineName;
 };
 

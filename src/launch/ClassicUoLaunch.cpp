@@ -56,7 +56,7 @@ std::array<bool, 4> CopiedGroups(const PatchRun& run)
 
 std::vector<FileOverride> ClassicUoOverrides(const PatchRun& run, const std::array<bool, 4>& copied)
 {
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     std::vector<FileOverride> out;
     for (const FileGroup& group : kFileGroups) {
         const bool gameDirOriginal = ReadStateTag(run.settings, group) == kUnpatchedTag;
@@ -72,7 +72,7 @@ std::vector<FileOverride> ClassicUoOverrides(const PatchRun& run, const std::arr
 }
 
 std::string ClassicUoSettingsFor(const Profile& profile, const std::string& serverAddress,
-                                 const std::string& gameDirectory)
+                                 const GameDirectory& gameDirectory)
 {
     const std::string player = PlayerSettingsFile(profile.client);
     std::optional<std::string> text;

@@ -36,6 +36,6 @@ std::array<bool, 4> CopiedGroups(const PatchRun& run);
 // The settings file's text for `profile`, from the player's settings.json beside its
 // program. Throws Error when that file cannot be read or is no JSON object.
 std::string ClassicUoSettingsFor(const Profile& profile, const std::string& serverAddress,
-                                 const std::string& gameDirectory);
+                                 const GameDirectory& gameDirectory);
 
 }  // namespace ostv

@@ -149,21 +149,21 @@ std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword)
     return {"RememberAcctPW=on", "AcctPassword=" + storedPassword};
 }
 
-void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress)
+void RewriteLoginCfg(const GameDirectory& dir, const std::string& serverAddress)
 {
-    Pass(JoinPath(appDir, "login.cfg"), "The server address could not be written to login.cfg", {"loginserver="},
+    Pass(dir.File("login.cfg"), "The server address could not be written to login.cfg", {"loginserver="},
          LoginCfgLines(serverAddress));
 }
 
-void RewriteUoCfgAccount(const std::string& appDir, const std::string& account)
+void RewriteUoCfgAccount(const GameDirectory& dir, const std::string& account)
 {
-    Pass(JoinPath(appDir, "uo.cfg"), "The account name could not be written to uo.cfg", {"acctid="},
+    Pass(dir.File("uo.cfg"), "The account name could not be written to uo.cfg", {"acctid="},
          UoCfgAccountLines(account));
 }
 
-void RewriteUoCfgPassword(const std::string& appDir, const std::string& storedPassword)
+void RewriteUoCfgPassword(const GameDirectory& dir, const std::string& storedPassword)
 {
-    Pass(JoinPath(appDir, "uo.cfg"), "The password could not be written to uo.cfg", {"rememberacctpw=", "acctpassword="},
+    Pass(dir.File("uo.cfg"), "The password could not be written to uo.cfg", {"rememberacctpw=", "acctpassword="},
          UoCfgPasswordLines(storedPassword));
 }
 

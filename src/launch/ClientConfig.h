@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/GameDirectory.h"
+
 namespace ostv {
 
 // CR LF, CR or LF ends a line; a NUL ends the text; a last line without a break counts.
@@ -26,9 +28,9 @@ std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword);
 
 // The three passes, each on the file in the application directory. Their errors say what
 // did not happen and why, with the file error above on a second line.
-void RewriteLoginCfg(const std::string& appDir, const std::string& serverAddress);
-void RewriteUoCfgAccount(const std::string& appDir, const std::string& account);
+void RewriteLoginCfg(const GameDirectory& dir, const std::string& serverAddress);
+void RewriteUoCfgAccount(const GameDirectory& dir, const std::string& account);
 // `storedPassword` is written as stored (scrambled), never unscrambled.
-void RewriteUoCfgPassword(const std::string& appDir, const std::string& storedPassword);
+void RewriteUoCfgPassword(const GameDirectory& dir, const std::string& storedPassword);
 
 }  // namespace ostv

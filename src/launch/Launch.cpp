@@ -64,9 +64,9 @@ void Launcher::FinishClassicUo(const PatchRun& run, const Profile& profile, int 
                                const std::vector<FileOverride>& wholeFiles) const
 {
     const Progress& progress = env_.progress;
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     const ClassicUoFiles files = ClassicUoFilesOf(dir, profileIndex);
-    const std::string settingsText = ClassicUoSettingsFor(profile, serverAddress, env_.appDir);
+    const std::string settingsText = ClassicUoSettingsFor(profile, serverAddress, env_.dir);
     std::vector<FileOverride> overrides = ClassicUoOverrides(run, CopiedGroups(run));
     overrides.insert(overrides.end(), wholeFiles.begin(), wholeFiles.end());
     const std::string overridesText = OverrideFileText(overrides);
@@ -95,10 +95,10 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     RunningMark mark(running_);
     const Progress& progress = env_.progress;
     IniFile& settings = env_.settings;
-    const GameDirectory dir(env_.appDir);
+    const GameDirectory& dir = env_.dir;
 
     progress.box.Clear();
-    const std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(env_.appDir);
+    const std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(dir.LockFile());
     if (!lock) {
         progress.box.Add(kLaunchLockedText);
         return LaunchResult::Locked;
@@ -145,7 +145,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
             return LaunchResult::SetNotVerified;
         }
 
-    PatchRun run{env_.appDir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
+    PatchRun run{dir, settings, progress, profile.patch, patchSet ? &*patchSet : nullptr, info.shardName};
     std::optional<IniFile> copiesState;
     if (classicUo) {
         const std::string folder = CopiesFolderOf(dir, profile.patch);
@@ -185,13 +185,13 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     }
     if (switches.writeLogin) {
         progress.Report("Patch_WriteIPinLogincfg");
-        RewriteLoginCfg(env_.appDir, info.serverAddress);
+        RewriteLoginCfg(dir, info.serverAddress);
     }
     if (switches.writeConfig) {
         progress.Report("Patch_WriteAccountinUOcfg");
-        RewriteUoCfgAccount(env_.appDir, profile.account);
+        RewriteUoCfgAccount(dir, profile.account);
         progress.Report("Patch_WritePasswordinUOcfg");
-        RewriteUoCfgPassword(env_.appDir, profile.password);
+        RewriteUoCfgPassword(dir, profile.password);
     }
     // The bar ends full: groups already in place leave it where their phase set it.
     progress.gauge.SetRange(0, 100, 100);
@@ -206,7 +206,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
 LaunchPlan Launcher::Plan(int profileIndex) const
 {
     LaunchPlan plan;
-    const GameDirectory dir(env_.appDir);
+    const GameDirectory& dir = env_.dir;
     plan.profileIndex = profileIndex;
     plan.profile = ReadProfile(env_.settings, profileIndex);
     plan.osi = IsOsiPatchSet(plan.profile.patch);
@@ -223,7 +223,7 @@ LaunchPlan Launcher::Plan(int profileIndex) const
         info.shardName = plan.profile.shard;
     }
 
-    PatchRun run{env_.appDir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
+    PatchRun run{dir, env_.settings, env_.progress, plan.profile.patch, patchSet ? &*patchSet : nullptr,
                  info.shardName};
     std::optional<IniFile> copiesState;
     plan.classicUo = IsClassicUoProgram(plan.profile.client);
@@ -278,7 +278,7 @@ LaunchPlan Launcher::Plan(int profileIndex) const
 void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::string& serverAddress,
                              const CustomFilesRead& wholeFiles) const
 {
-    plan.classicUoFiles = ClassicUoFilesOf(run.Dir(), plan.profileIndex);
+    plan.classicUoFiles = ClassicUoFilesOf(run.dir, plan.profileIndex);
     plan.server = SplitServerAddress(serverAddress);
     std::array<bool, 4> copied = CopiedGroups(run);
     for (const FileGroup& group : kFileGroups) {
@@ -290,7 +290,7 @@ void Launcher::PlanClassicUo(LaunchPlan& plan, const PatchRun& run, const std::s
             c = g.tagAfter != kUnpatchedTag;
     }
     try {
-        ClassicUoSettingsFor(plan.profile, serverAddress, env_.appDir);
+        ClassicUoSettingsFor(plan.profile, serverAddress, env_.dir);
         plan.overrides = ClassicUoOverrides(run, copied);
         for (const auto& [name, path] : wholeFiles.files)
             plan.overrides.push_back({name, path});

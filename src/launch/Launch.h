@@ -18,7 +18,7 @@
 namespace ostv {
 
 struct LaunchEnvironment {
-    std::string appDir;     // ends in a separator
+    GameDirectory dir;
     IniFile& settings;      // ostv.ini
     const Progress& progress;
     // Runs the auto-update for the open patch set file with the update keys the launch read

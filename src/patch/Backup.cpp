@@ -5,7 +5,7 @@ namespace ostv {
 
 void RunBackupPhase(PatchRun& run, const PatchFlags& flags)
 {
-    for (const BackupStep& step : PlanBackup(run.Dir(), run.layout, flags)) {
+    for (const BackupStep& step : PlanBackup(run.dir, run.layout, flags)) {
         if (step.Refused()) {
             run.errorFlag = true;
             run.progress.box.Add(RefusalLine(run.progress, step));

@@ -87,7 +87,7 @@ const InstalledFile* Find(const std::vector<InstalledFile>& installed, const std
 // Putting back the game's own file: its saved original, or none where the game had none.
 CustomFileStep PlanRestore(const PatchRun& run, const InstalledFile& f)
 {
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     CustomFileStep step;
     step.name = f.name;
     step.gameFile = dir.File(f.name);
@@ -229,7 +229,7 @@ bool CustomFilesPlan::Refused() const
 CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256)
 {
     CustomFilesPlan plan;
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     const std::vector<InstalledFile> installed = InstalledFiles(run.settings);
     CustomFileList list;
     if (!run.IsOsi() && run.patchSet)
@@ -289,7 +289,7 @@ CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256)
 CustomFilesRead PlanCustomFilesRead(const PatchRun& run, const FileSha256& sha256)
 {
     CustomFilesRead out;
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     CustomFileList list;
     if (!run.IsOsi() && run.patchSet)
         list = ReadCustomFiles(*run.patchSet);

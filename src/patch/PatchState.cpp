@@ -13,14 +13,14 @@ namespace {
 bool AllExist(const PatchRun& run, const std::vector<const GroupFile*>& files, std::string_view GroupFile::*suffix)
 {
     for (const GroupFile* f : files)
-        if (!FileExists(run.Dir().PatchSetPart(run.patchSetName, f->*suffix)))
+        if (!FileExists(run.dir.PatchSetPart(run.patchSetName, f->*suffix)))
             return false;
     return true;
 }
 
 void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 {
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     plan.action = GroupAction::Restore;
     plan.tagAfter = kUnpatchedTag;
     for (const GroupFile* f : run.FormatOf(group).ClientFiles())
@@ -32,7 +32,7 @@ void PlanRestore(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 // the saved container itself; else the base copied (a container) or converted (MUL files).
 void PlanContainerInstall(const PatchRun& run, const DataFormat& format, GroupPlan& plan)
 {
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     const std::vector<const GroupFile*> files = format.SetFiles();
     auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
     auto allExist = [&](std::string_view GroupFile::*suffix) { return AllExist(run, files, suffix); };
@@ -70,7 +70,7 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
         PlanContainerInstall(run, format, plan);
         return;
     }
-    const GameDirectory dir = run.Dir();
+    const GameDirectory& dir = run.dir;
     const std::vector<const GroupFile*> files = format.ClientFiles();
     auto part = [&](std::string_view suffix) { return dir.PatchSetPart(run.patchSetName, suffix); };
     auto allExist = [&](std::string_view GroupFile::*suffix) { return AllExist(run, files, suffix); };
@@ -113,7 +113,7 @@ void PlanInstall(const PatchRun& run, const FileGroup& group, GroupPlan& plan)
 
 std::string PatchRun::Output(std::string_view dataFile) const
 {
-    return IntoCopies() ? JoinPath(target.folder, dataFile) : Dir().File(dataFile);
+    return IntoCopies() ? JoinPath(target.folder, dataFile) : dir.File(dataFile);
 }
 
 std::string ReadStateTag(const IniFile& settings, const FileGroup& group)

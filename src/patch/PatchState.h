@@ -30,7 +30,7 @@ struct PatchTarget {
 
 // What the phases of one launch share.
 struct PatchRun {
-    std::string appDir;           // ends in a separator
+    GameDirectory dir;
     IniFile& settings;            // ostv.ini
     const Progress& progress;
     std::string patchSetName;     // "<OSI>" for the game's own files
@@ -38,11 +38,10 @@ struct PatchRun {
     std::string shardName;
     bool errorFlag = false;
     // Which files the client reads, decided once for the launch.
-    ClientLayout layout = DetectClientLayout(GameDirectory(appDir));
+    ClientLayout layout = DetectClientLayout(dir);
     PatchTarget target{};
 
     bool IsOsi() const { return IsOsiPatchSet(patchSetName); }
-    GameDirectory Dir() const { return GameDirectory(appDir); }
     const DataFormat& FormatOf(const FileGroup& group) const { return layout.Of(group.id); }
     bool IntoCopies() const { return !target.folder.empty(); }
     // The current state tags of the target.

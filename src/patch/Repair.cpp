@@ -39,10 +39,10 @@ void RenewAll(const GameDirectory& dir, std::string cd, const Progress& progress
 
 }  // namespace
 
-void RepairBackups(const std::string& appDir, IniFile& settings, std::string cdPath, const Progress& progress)
+void RepairBackups(const GameDirectory& dir, IniFile& settings, std::string cdPath, const Progress& progress)
 {
     try {
-        RenewAll(GameDirectory(appDir), std::move(cdPath), progress);
+        RenewAll(dir, std::move(cdPath), progress);
     } catch (...) {
         MarkAllGroupsForRebuild(settings);
         throw;

@@ -22,9 +22,9 @@ constexpr std::intptr_t kNone = -1;
 
 // The lock file exists only while it is held, so a launch leaves no trace in the game
 // directory.
-std::optional<GameDirectoryLock> GameDirectoryLock::TryAcquire(const std::string& dir)
+std::optional<GameDirectoryLock> GameDirectoryLock::TryAcquire(const std::string& lockFile)
 {
-    const std::string formed = JoinPath(dir, kLockFileName);
+    const std::string& formed = lockFile;
     const auto path = Locate(formed);
 #ifdef _WIN32
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,

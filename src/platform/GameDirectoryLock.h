@@ -13,9 +13,9 @@ inline constexpr const char* kLockFileName = "ostv.lock";
 
 class GameDirectoryLock {
 public:
-    // The lock of `dir` (ending in a separator), or none while another holder has it.
-    // Throws "Cannot create file %s" when the lock file cannot be made.
-    static std::optional<GameDirectoryLock> TryAcquire(const std::string& dir);
+    // The lock held on the game directory's `lockFile` (GameDirectory::LockFile()), or none
+    // while another holder has it. Throws "Cannot create file %s" when it cannot be made.
+    static std::optional<GameDirectoryLock> TryAcquire(const std::string& lockFile);
 
     GameDirectoryLock(GameDirectoryLock&& other) noexcept;
     GameDirectoryLock& operator=(GameDirectoryLock&&) = delete;

@@ -24,12 +24,12 @@ void RepairPresenter::CdPathChanged(const std::string& path) { WriteCdPath(setti
 void RepairPresenter::Repair(const std::string& cdPath)
 {
     box_.Clear();
-    const auto lock = GameDirectoryLock::TryAcquire(dir_.Root());
+    const auto lock = GameDirectoryLock::TryAcquire(dir_.LockFile());
     if (!lock) {
         box_.Add(kLaunchLockedText);
         return;
     }
-    RepairBackups(dir_.Root(), settings_, cdPath, Progress{box_, gauge_, texts_});
+    RepairBackups(dir_, settings_, cdPath, Progress{box_, gauge_, texts_});
 }
 
 }  // namespace ostv

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
+#include "platform/GameDirectoryLock.h"
 #include "platform/Paths.h"
 
 namespace ostv {
@@ -24,6 +25,7 @@ std::string Concat(std::string_view a, std::string_view b, std::string_view c = 
 }  // namespace
 
 std::string GameDirectory::File(std::string_view rel) const { return JoinPath(root_, rel); }
+std::string GameDirectory::LockFile() const { return File(kLockFileName); }
 std::string GameDirectory::PatchesFolder() const { return File(kPatches); }
 std::string GameDirectory::BackupFolder() const { return File(kBackup); }
 std::string GameDirectory::InPatches(std::string_view fileName) const { return File(Concat(kPatches, "\\", fileName)); }

@@ -11,8 +11,9 @@ inline constexpr const char* kClientProgramName = "uo.exe";
 
 class GameDirectory {
 public:
-    // `root` ends in a separator (ApplicationDirectory() gives it so); a root path converts.
-    GameDirectory(std::string root) : root_(std::move(root)) {}
+    // Made where the directory enters the program: the current directory, the remembered one
+    // or the one a player picks.
+    explicit GameDirectory(std::string root) : root_(std::move(root)) {}
 
     const std::string& Root() const { return root_; }
 
@@ -20,6 +21,8 @@ public:
     std::string File(std::string_view rel) const;
     std::string SettingsFile() const { return File(kSettingsFileName); }
     std::string ClientProgram() const { return File(kClientProgramName); }
+    // The file whose lock keeps two launches from preparing the directory at once.
+    std::string LockFile() const;
 
     std::string PatchesFolder() const;
     std::string BackupFolder() const;

@@ -37,13 +37,13 @@ int RunWindowFront(int&, char**, const WindowStart& start)
         return 1;
     }
 
-    std::string gameDir = start.gameDir;
+    GameDirectory gameDir = start.gameDir;
     if (start.chooseGameDir) {
         try {
             const std::optional<std::string> chosen = EnterChosenGameDirectory([] { return PickGameDirectory(); });
             if (!chosen)
                 return 0;
-            gameDir = *chosen;
+            gameDir = GameDirectory(*chosen);
         } catch (const std::exception& e) {
             ShowErrorBox(nullptr, e.what());
             return 1;
@@ -59,7 +59,7 @@ int RunWindowFront(int&, char**, const WindowStart& start)
     try {
         Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
         if (start.chooseGameDir)
-            app.Box().Add(ServingGameDirectoryMessage(gameDir));
+            app.Box().Add(ServingGameDirectoryMessage(gameDir.Root()));
 
         // Another instance asking this one to come to the front.
         appWindow->SetActivationHandler([&windows] {

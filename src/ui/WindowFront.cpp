@@ -44,13 +44,13 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
         return 1;
     }
 
-    std::string gameDir = start.gameDir;
+    GameDirectory gameDir = start.gameDir;
     if (start.chooseGameDir) {
         try {
             const std::optional<std::string> chosen = EnterChosenGameDirectory([] { return ui::PickGameDirectory(nullptr); });
             if (!chosen)
                 return 0;
-            gameDir = *chosen;
+            gameDir = GameDirectory(*chosen);
         } catch (const std::exception& e) {
             QMessageBox::critical(nullptr, kApplicationTitle, FromAnsi(ErrorBoxText(e.what())));
             return 1;
@@ -65,7 +65,7 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
     Application app(gameDir, *texts, services);
     Windows windows(app, OSTV_WEB_ADDRESS, [ownHandle] { return GiveWayToOtherInstance(ownHandle); });
     if (start.chooseGameDir)
-        app.Box().Add(ServingGameDirectoryMessage(gameDir));
+        app.Box().Add(ServingGameDirectoryMessage(gameDir.Root()));
 
     // Another instance asking this one to come to the front.
     auto bringToFront = [&] {

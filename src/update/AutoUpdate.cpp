@@ -192,7 +192,7 @@ private:
     const PatchSetUpdate& update_;
     const ConnectionSettings connection_;
     PhaseEvents events_;
-    GameDirectory dir_{env_.appDir};
+    const GameDirectory& dir_ = env_.dir;
     std::string setStem_;  // the set's name as its file spells it
     std::string setName_;  // in capitals, as the pinned key's name has it
     std::string keyToPin_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "progress/Progress.h"
+#include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
 #include "settings/PatchSet.h"
 #include "update/Stop.h"
@@ -13,7 +14,7 @@
 namespace ostv {
 
 struct UpdateEnvironment {
-    std::string appDir;              // ends in a separator
+    GameDirectory dir;
     // ostv.ini: [Connection] UseProxy, Proxy, Port, StallSeconds, MinimumSpeed; the pinned
     // signing keys in [AutoUpdate] <SET>PublicKey, written at a set's first signed update.
     IniFile& settings;

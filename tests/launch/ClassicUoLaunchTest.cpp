@@ -159,7 +159,7 @@ protected:
     int clientChecks = 0;
 
     Launcher launcher{LaunchEnvironment{
-        dir.Root(), settings, client.progress, {},
+        GameDirectory(dir.Root()), settings, client.progress, {},
         [this] {
             ++clientChecks;
             return clientWindows > 0;

@@ -92,7 +92,7 @@ TEST(ClassicUoTest, SettingsKeepThePlayersOtherKeys)
 {
     const std::string player = R"({"username": "old", "plugins": ["./Razor/Razor.dll"], "clientversion": "7.0.15.1",
         "port": "2594", "window_size": {"X": 1024, "Y": 768}, "password": "old", "lang": "DEU"})";
-    const ClassicUoLogin login{"shard.example,2593", "h\xE9ro", "abc", "/games/uo/", "HOST"};
+    const ClassicUoLogin login{"shard.example,2593", "h\xE9ro", "abc", GameDirectory("/games/uo/"), "HOST"};
     const JsonValue v = ParseJson(ClassicUoSettingsText(player, login));
     EXPECT_EQ(v.Find("username")->text, "h\xC3\xA9ro");
     EXPECT_EQ(v.Find("ip")->text, "shard.example");

@@ -29,9 +29,9 @@ struct PassCase {
     std::string after;
 };
 
-auto Login(std::string address) { return [=](const std::string& d) { RewriteLoginCfg(d, address); }; }
-auto Account(std::string account) { return [=](const std::string& d) { RewriteUoCfgAccount(d, account); }; }
-auto Password(std::string pw) { return [=](const std::string& d) { RewriteUoCfgPassword(d, pw); }; }
+auto Login(std::string address) { return [=](const std::string& d) { RewriteLoginCfg(GameDirectory(d), address); }; }
+auto Account(std::string account) { return [=](const std::string& d) { RewriteUoCfgAccount(GameDirectory(d), account); }; }
+auto Password(std::string pw) { return [=](const std::string& d) { RewriteUoCfgPassword(GameDirectory(d), pw); }; }
 
 TEST(ClientConfig, PassesKeepForeignLinesAndReplaceOwnedOnes)
 {
@@ -80,8 +80,8 @@ TEST(ClientConfig, AccountThenPasswordPassOnTheSameFile)
 {
     test::TempDir dir;
     dir.Write("uo.cfg", "AcctID=old\nRememberAcctPW=on\nAcctPassword=old\nScreenSize=800x600");
-    RewriteUoCfgAccount(dir.Root(), "hero");
-    RewriteUoCfgPassword(dir.Root(), "}rpw");
+    RewriteUoCfgAccount(GameDirectory(dir.Root()), "hero");
+    RewriteUoCfgPassword(GameDirectory(dir.Root()), "}rpw");
     EXPECT_EQ(dir.Read("uo.cfg"), "ScreenSize=800x600\r\nAcctID=hero\r\nRememberAcctPW=on\r\nAcctPassword=}rpw\r\n");
 }
 
@@ -146,7 +146,7 @@ TEST(ClientConfig, FileFoundWithoutRegardToCaseKeepsItsNameAndPermissions)
     test::TempDir dir;
     dir.Write("Login.CFG", "LoginServer=old\r\n");
     fs::permissions(dir.Path("Login.CFG"), fs::perms::owner_read | fs::perms::owner_write);
-    RewriteLoginCfg(dir.Root(), "new");
+    RewriteLoginCfg(GameDirectory(dir.Root()), "new");
     EXPECT_EQ(dir.Read("Login.CFG"), "LoginServer=new\r\n");
     EXPECT_FALSE(dir.ExistsAsSpelled("login.cfg"));
 #ifndef _WIN32
@@ -171,7 +171,7 @@ TEST(ClientConfig, FileThatCannotBeWrittenIsCannotCreateAndStaysAsItWas)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
-        RewriteLoginCfg(dir.Root(), "new.example,2593");
+        RewriteLoginCfg(GameDirectory(dir.Root()), "new.example,2593");
     } catch (const Error& e) {
         message = e.what();
     }

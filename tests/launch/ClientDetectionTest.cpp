@@ -74,7 +74,7 @@ TEST_F(ClientDetectionTest, LaunchWithAClientOpenReportsOnlyThatAndTouchesNothin
     rec.box.Add("previous run");
     IniFile settings(dir.Root() + "ostv.ini");
     std::vector<std::string> opened;
-    Launcher launcher(LaunchEnvironment{dir.Root(), settings, rec.progress, nullptr,
+    Launcher launcher(LaunchEnvironment{GameDirectory(dir.Root()), settings, rec.progress, nullptr,
                                         [&] { return IsClientRunning(rec.progress); },
                                         [&](const std::string& p) { opened.push_back(p); }});
     EXPECT_EQ(launcher.Run(0), LaunchResult::ClientRunning);

@@ -146,7 +146,7 @@ protected:
     LaunchResult Launch(const std::function<void(const std::string&)>& start)
     {
         IniFile settings(game() + "ostv.ini");
-        Launcher launcher(LaunchEnvironment{game(), settings, rec.progress, nullptr,
+        Launcher launcher(LaunchEnvironment{ostv::GameDirectory(game()), settings, rec.progress, nullptr,
                                             [&] { return IsClientRunning(rec.progress); }, start});
         return launcher.Run(0);
     }

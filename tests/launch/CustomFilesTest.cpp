@@ -102,7 +102,7 @@ protected:
     test::NameTexts texts;
     Progress progress{box, gauge, texts};
     IniFile settings{dir.Root() + "ostv.ini"};
-    Launcher launcher{LaunchEnvironment{dir.Root(), settings, progress, {}, {}, [](const std::string&) {}, {}, {}, {}, {},
+    Launcher launcher{LaunchEnvironment{GameDirectory(dir.Root()), settings, progress, {}, {}, [](const std::string&) {}, {}, {}, {}, {},
                                         Sha256HexOfFile}};
 
     const std::string originalHues = Bytes(3 << 20, 1);

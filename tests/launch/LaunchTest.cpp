@@ -74,7 +74,7 @@ protected:
     std::vector<std::string> opened;
 
     Launcher launcher{LaunchEnvironment{
-        dir.Root(), settings, progress,
+        GameDirectory(dir.Root()), settings, progress,
         [this](IniFile& patchSet, const PatchSetUpdate&) {
             ++updateCalls;
             if (duringUpdate)

@@ -132,7 +132,7 @@ std::vector<std::string> Game::Launch()
     box.Clear();
     IniFile settings(dir.Root() + "ostv.ini");
     Launcher launcher{LaunchEnvironment{
-        dir.Root(), settings, progress, [](IniFile&, const PatchSetUpdate&) { return false; }, [] { return false; },
+        GameDirectory(dir.Root()), settings, progress, [](IniFile&, const PatchSetUpdate&) { return false; }, [] { return false; },
         [](const std::string&) {}}};
     launcher.Run(0);
     return box.Lines();

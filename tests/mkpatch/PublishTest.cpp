@@ -62,8 +62,8 @@ protected:
     bool Update()
     {
         box.Clear();
-        IniFile patchSet = OpenPatchSet(game.Root(), "S");
-        UpdateEnvironment env{game.Root(), settings, progress, [] {}};
+        IniFile patchSet = OpenPatchSet(GameDirectory(game.Root()), "S");
+        UpdateEnvironment env{GameDirectory(game.Root()), settings, progress, [] {}};
         env.lookupTimeout = 2000ms;
         env.connectTimeout = 2000ms;
         return RunAutoUpdate(env, patchSet, ReadPatchSetUpdate(patchSet));

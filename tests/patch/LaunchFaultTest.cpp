@@ -88,7 +88,7 @@ protected:
     // One launch as Launcher::Run makes it: the stale temporaries first, then the phases.
     void Launch(bool install)
     {
-        RemoveStaleTemporaries(c.dir.Root());
+        RemoveStaleTemporaries(GameDirectory(c.dir.Root()));
         PatchRun run = install ? c.Run("SYN", customLines) : c.Run("<OSI>");
         const PatchFlags flags = install ? kAll : PatchFlags{};
         RunBackupPhase(run, flags);
@@ -241,7 +241,7 @@ TEST(WholeFilesKilled, AKillBeforeAnyReplacementLosesNoOriginal)
     const std::string setSha = Sha256HexOfFile(c.dir.Root() + "Patches/SET_hues.mul");
     const std::string addedSha = Sha256HexOfFile(c.dir.Root() + "Patches/SET_new.mul");
     auto launch = [&](bool install) {
-        RemoveStaleTemporaries(c.dir.Root());
+        RemoveStaleTemporaries(GameDirectory(c.dir.Root()));
         PatchRun run = install ? c.Run("SET", lines) : c.Run("<OSI>");
         RunCustomFilesPhase(run, Sha256HexOfFile);
         return run.errorFlag;

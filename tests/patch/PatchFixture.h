@@ -69,10 +69,10 @@ struct Client {
     PatchRun Run(const std::string& name, const std::string& customLines = "", const std::string& shard = "Shard")
     {
         if (name == "<OSI>")
-            return PatchRun{dir.Root(), settings, progress, name, nullptr, shard};
+            return PatchRun{GameDirectory(dir.Root()), settings, progress, name, nullptr, shard};
         dir.Write("Patches/" + name + ".ini", "[Custom]\r\n" + customLines);
         patchSet.emplace(dir.Root() + "Patches/" + name + ".ini");
-        return PatchRun{dir.Root(), settings, progress, name, &*patchSet, shard};
+        return PatchRun{GameDirectory(dir.Root()), settings, progress, name, &*patchSet, shard};
     }
 
     std::string Big(std::string_view rel) const { return Slurp(dir.Path(rel)); }

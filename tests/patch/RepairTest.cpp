@@ -49,7 +49,7 @@ TEST(Repair, RenewsEachFileAndMarksEveryGroupForRebuilding)
             if (c.containers)
                 for (const char* name : {"map0LegacyMUL.uop", "MultiCollection.uop"})
                     client.dir.Write(std::string("CD/CLIENT/") + name, std::string("cd ") + name);
-            RepairBackups(client.dir.Root(), client.settings, client.dir.Root() + cd, client.progress);
+            RepairBackups(GameDirectory(client.dir.Root()), client.settings, client.dir.Root() + cd, client.progress);
             EXPECT_EQ(client.Lines(), c.lines) << c.what << " " << cd;
             EXPECT_EQ(client.dir.Read("Patches/Backup/map0.mul"), "cd map0.mul") << c.what;
             if (c.containers)
@@ -66,7 +66,7 @@ TEST(Repair, AReadOnlyCdFileBecomesAWritableCopyAndFailuresStillMarkTheTags)
     fs::create_directories(client.dir.Path("Patches/Backup"));
     client.dir.Write("cd/client/verdata.mul", "v");
     fs::permissions(client.dir.Path("cd/client/verdata.mul"), fs::perms::owner_read, fs::perm_options::replace);
-    RepairBackups(client.dir.Root(), client.settings, client.dir.Root() + "cd", client.progress);
+    RepairBackups(GameDirectory(client.dir.Root()), client.settings, client.dir.Root() + "cd", client.progress);
     EXPECT_EQ(client.Lines().back(), "Repair_Message006 OK");
     EXPECT_NE(fs::status(client.dir.Path("Patches/Backup/verdata.mul")).permissions() & fs::perms::owner_write,
               fs::perms::none);
@@ -74,7 +74,7 @@ TEST(Repair, AReadOnlyCdFileBecomesAWritableCopyAndFailuresStillMarkTheTags)
     // No Patches\Backup: every copy fails, the tags are marked all the same.
     Client bare;
     bare.dir.Write("cd/client/map0.mul", "m");
-    RepairBackups(bare.dir.Root(), bare.settings, bare.dir.Root() + "cd", bare.progress);
+    RepairBackups(GameDirectory(bare.dir.Root()), bare.settings, bare.dir.Root() + "cd", bare.progress);
     EXPECT_EQ(bare.Lines()[5], "Repair_Message003_Error001");
     EXPECT_EQ(bare.Tag("PSMap"), "-1");
 }

@@ -77,7 +77,7 @@ struct Launch {
         std::optional<IniFile> patchSet;
         if (set != "<OSI>")
             patchSet.emplace((game / "Patches" / (set + ".ini")).string());
-        PatchRun run{game.string() + "/", settings, progress, set, patchSet ? &*patchSet : nullptr, "Shard"};
+        PatchRun run{GameDirectory(game.string() + "/"), settings, progress, set, patchSet ? &*patchSet : nullptr, "Shard"};
         RunBackupPhase(run, set == "<OSI>" ? PatchFlags{} : PatchFlags{false, true, true, false});
         RunMapPhase(run, true);
         RunMultiPhase(run, true);

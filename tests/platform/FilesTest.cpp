@@ -210,12 +210,12 @@ TEST(AtomicFile, TemporariesCarryOneNamePatternAndAreRemovedWhenStale)
 #ifdef _WIN32
     ::SetFileAttributesW(dir.Path(".map0.mul.ostv-0123456789ab").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
 #endif
-    EXPECT_EQ(RemoveStaleTemporaries(dir.Root()), 3u);
+    EXPECT_EQ(RemoveStaleTemporaries(GameDirectory(dir.Root())), 3u);
     for (const Case& c : cases)
         EXPECT_EQ(dir.Exists(c.rel), !c.stale) << c.rel;
     EXPECT_TRUE(dir.Exists(".dir.ostv-0123456789ab")) << "directories are never removed";
     EXPECT_EQ(dir.Read("map0.mul"), "half");
-    EXPECT_EQ(RemoveStaleTemporaries(dir.Root() + "missing"), 0u);
+    EXPECT_EQ(RemoveStaleTemporaries(GameDirectory(dir.Root() + "missing")), 0u);
 }
 
 TEST(Files, ListingMarksDirectoriesAndHiddenFiles)

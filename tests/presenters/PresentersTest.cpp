@@ -75,7 +75,7 @@ struct Dialog {
     IniFile settings{dir.Root() + "ostv.ini"};
     FakeWindow window;
     int saved = 0;
-    ConfigurationPresenter presenter{settings, dir.Root(), window, [this] { ++saved; }};
+    ConfigurationPresenter presenter{settings, GameDirectory(dir.Root()), window, [this] { ++saved; }};
 };
 
 TEST(ConfigurationPresenter, NoProfilesGiveOneOsiRowAndOkStoresNothing)
@@ -302,13 +302,13 @@ TEST(RepairPresenter, LinesInItsOwnBoxAndRefusedWhileALaunchHoldsTheDirectory)
     IniFile settings(dir.Root() + "ostv.ini");
     test::NameTexts texts;
     test::RecordingView view;
-    RepairPresenter p(dir.Root(), settings, texts, view);
+    RepairPresenter p(GameDirectory(dir.Root()), settings, texts, view);
     p.CdPathChanged(dir.Root() + "cd");
     EXPECT_EQ(p.Open(), dir.Root() + "cd");
     EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{"RepairForm_Message"});
 
     {
-        const auto held = GameDirectoryLock::TryAcquire(dir.Root());
+        const auto held = GameDirectoryLock::TryAcquire(GameDirectory(dir.Root()).LockFile());
         ASSERT_TRUE(held);
         p.Repair(dir.Root() + "cd");
         EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{kLaunchLockedText});

@@ -37,11 +37,11 @@ TEST(PatchSets, ListsIniFilesInUpperCaseOnly)
     dir.Write("Patches/readme.txt", "");
     dir.Write("Patches/a_map0.pch", "");
     dir.Write("Patches/folder.ini/x", "");
-    EXPECT_EQ(ListPatchSetNames(dir.Root()), (std::vector<std::string>{"OTHER", "SHARD"}));
+    EXPECT_EQ(ListPatchSetNames(GameDirectory(dir.Root())), (std::vector<std::string>{"OTHER", "SHARD"}));
 
     dir.Write("Patches/shard.ini", "[Custom]\r\nShardname=Forest\r\n");
-    EXPECT_EQ(OpenPatchSet(dir.Root(), "SHARD").ReadString("Custom", "ShardName", ""), "Forest");
-    EXPECT_EQ(OpenPatchSet(dir.Root(), "MISSING").ReadBool("AutoUpdate", "AutoUpdate", false), false);
+    EXPECT_EQ(OpenPatchSet(GameDirectory(dir.Root()), "SHARD").ReadString("Custom", "ShardName", ""), "Forest");
+    EXPECT_EQ(OpenPatchSet(GameDirectory(dir.Root()), "MISSING").ReadBool("AutoUpdate", "AutoUpdate", false), false);
 }
 
 TEST(Profiles, TheListEndsAtTheFirstEmptyPatchSetKey)

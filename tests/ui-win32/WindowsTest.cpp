@@ -118,7 +118,7 @@ protected:
         std::string pack = std::getenv("OSTV_LANGPACK");
         pack.replace(pack.rfind("/en/"), 4, "/" + std::string(language) + "/");
         texts = LangPack::Load(pack);
-        app = std::make_unique<Application>(dir.Root(), *texts, ApplicationServices{});
+        app = std::make_unique<Application>(GameDirectory(dir.Root()), *texts, ApplicationServices{});
         windows = std::make_unique<Windows>(*app, "https://example.org/", [] { return false; });
         windows->form1->FormActivate();
     }

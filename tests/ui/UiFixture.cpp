@@ -27,7 +27,7 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
     };
     services.shellOpen = [this](const std::string& path) { opened.push_back(path); };
     services.pump = [] { QCoreApplication::processEvents(); };
-    app = std::make_unique<Application>(dir.Root(), texts, services);
+    app = std::make_unique<Application>(GameDirectory(dir.Root()), texts, services);
     windows = std::make_unique<ui::Windows>(*app, "https://example.org/", [otherInstance] { return otherInstance; });
     form1 = windows->form1.get();
     form2 = windows->form2.get();

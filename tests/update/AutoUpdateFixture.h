@@ -54,7 +54,7 @@ protected:
 
     UpdateEnvironment Environment()
     {
-        UpdateEnvironment env{app.Root(), settings, progress, [this] { ++pumps; }};
+        UpdateEnvironment env{GameDirectory(app.Root()), settings, progress, [this] { ++pumps; }};
         env.lookupTimeout = std::chrono::milliseconds(2000);
         env.connectTimeout = std::chrono::milliseconds(2000);
         env.stopRequested = [this] { return stopWhen && stopWhen(); };
@@ -76,7 +76,7 @@ protected:
     TempDir app, web;
     std::optional<HttpServer> server;
     IniFile settings{app.Root() + "ostv.ini"};
-    IniFile patchSet = OpenPatchSet(app.Root(), "SHARD");
+    IniFile patchSet = OpenPatchSet(GameDirectory(app.Root()), "SHARD");
     RecordingView view;
     MessageList box{&view};
     Gauge gauge{&view};

@@ -191,7 +191,7 @@ TEST_F(UpdateHardeningTest, AStopDuringASlowTransferEndsTheLaunchWithoutChanging
     int started = 0;
     stopWhen = [&] { return gauge.Position() > 0 && ++started > 3; };  // a few bytes in
     bool clientStarted = false;
-    Launcher launcher(LaunchEnvironment{app.Root(), settings, progress,
+    Launcher launcher(LaunchEnvironment{GameDirectory(app.Root()), settings, progress,
                                         [&](IniFile& set, const PatchSetUpdate& update) { return RunAutoUpdate(Environment(), set, update); },
                                         [] { return false; }, [&](const std::string&) { clientStarted = true; }});
     try {
@@ -438,7 +438,7 @@ TEST_F(UpdateHardeningTest, APinnedSetsFilesAreHeldToItsSignedListAtEveryLaunch)
     for (const char* sw : {"WriteLogin", "WriteConfig", "RunClient"})
         settings.WriteBool("Custom", sw, false);
     Launcher launcher(LaunchEnvironment{
-        app.Root(), settings, progress, nullptr, [] { return false; }, [](const std::string&) {}, nullptr, nullptr,
+        GameDirectory(app.Root()), settings, progress, nullptr, [] { return false; }, [](const std::string&) {}, nullptr, nullptr,
         [&](const std::string& set, const std::vector<std::string>& read) {
             return CheckPinnedSetFiles(dir, settings, set, read);
         }});
@@ -557,7 +557,7 @@ TEST_F(UpdateHardeningTest, ALaunchKilledDuringTheMovesIsUndoneAndTheNextOneGive
         settings.WriteBool("Custom", sw, false);
     settings.WriteString("Clients", "Client#0Patch", "SHARD");
     Lines undone;
-    Launcher launcher(LaunchEnvironment{app.Root(), settings, progress,
+    Launcher launcher(LaunchEnvironment{GameDirectory(app.Root()), settings, progress,
                                         [&](IniFile& set, const PatchSetUpdate& update) {
                                             undone = box.Lines();
                                             return RunAutoUpdate(Environment(), set, update);
