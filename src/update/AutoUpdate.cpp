@@ -279,8 +279,8 @@ std::uint64_t Phase::ArchiveBound(const Step& step, const IniFile& info) const
 
 // Into `<archive>.part`, renamed to the archive once complete. A transfer cut short keeps
 // the part with the server's validator beside it, so that the next launch asks for the rest.
-// False when the server answered with an error status: nothing of it is stored, and a part
-// kept from before stays for a later launch.
+// False, with a line that says so, when the server answered with an error status: nothing
+// of it is stored, and a part kept from before stays for a later launch.
 bool Phase::Download(const std::string& url, const std::string& archive, std::uint64_t bound)
 {
     const std::string part = archive + kPartSuffix;

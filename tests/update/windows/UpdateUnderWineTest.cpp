@@ -54,7 +54,7 @@ protected:
 
     bool Run()
     {
-        const UpdateEnvironment env{app.Root(), settings, progress, [this] { ++pumps; }};
+        const UpdateEnvironment env{GameDirectory(app.Root()), settings, progress, [this] { ++pumps; }};
         return RunAutoUpdate(env, patchSet, ReadPatchSetUpdate(patchSet));
     }
 
