@@ -260,10 +260,10 @@ int main(int argc, char** argv)
     std::printf("\n");
     Line("statics merge", statics.work, statics.copy, 1.5);
     Line("map patch", map.work, map.copy, 1.3);
-    Line("multi merge", multi.work, multi.copy, 0);
+    Line("multi merge", multi.work, multi.copy, 1.5);
     char verdataLine[64];
     std::snprintf(verdataLine, sizeof verdataLine, "verdata merge (%d blocks)", verdataBlocks);
-    Line(verdataLine, verdata.work, verdata.copy, 2.0);
+    Line(verdataLine, verdata.work, verdata.copy, 1.5);
     Line("first launch (backup + 4 installs)", launch.seconds, launchCopy, 1.5);
     std::printf("  of which: backup %.1f ms, statics %.1f ms, map %.1f ms, multi %.1f ms, verdata %.1f ms\n",
                 launch.phases[0] * 1e3, launch.phases[1] * 1e3, launch.phases[2] * 1e3, launch.phases[3] * 1e3,

@@ -7,6 +7,7 @@
 #include "mkpatch/Diff.h"
 #include "patch/BlockManager.h"
 #include "patch/Damaged.h"
+#include "patch/KeySort.h"
 #include "patch/LittleEndian.h"
 #include "patch/MappedFile.h"
 
@@ -15,6 +16,7 @@ namespace ostv::mkpatch {
 namespace {
 
 constexpr std::size_t kEntrySize = 20;
+constexpr std::size_t kAhead = 16;
 
 struct Table {
     MappedFile file;
@@ -44,16 +46,31 @@ struct Table {
     struct Slot {
         std::uint64_t key;
         std::uint32_t entry;
-        bool operator<(const Slot& o) const { return key != o.key ? key < o.key : entry < o.entry; }
     };
     std::vector<Slot> Sorted() const
     {
-        std::vector<Slot> order(count);
+        std::vector<Slot> order(count), spare(count);
         for (std::uint32_t k = 0; k < count; ++k)
             order[k] = {Key(k), k};
-        if (!std::is_sorted(order.begin(), order.end()))
-            std::sort(order.begin(), order.end());
+        SortByKey(order.data(), spare.data(), order.size(), [](const Slot& s) { return s.key; });
         return order;
+    }
+
+    void Prefetch(const std::vector<Slot>& sorted, std::size_t at) const
+    {
+#if defined(__GNUC__)
+        if (at >= sorted.size())
+            return;
+        const unsigned char* e = Entry(sorted[at].entry);
+        const unsigned char* data = file.Data() + Get32(e + 8);
+        const std::size_t length = std::min<std::uint32_t>(Get32(e + 12), 2048);
+        if (Get32(e + 12) != 0)
+            for (std::size_t k = 0; k < length; k += 64)
+                __builtin_prefetch(data + k);
+#else
+        (void)sorted;
+        (void)at;
+#endif
     }
 
     // Sorted by key, the data packed behind the table in that order: the form a launch writes.
@@ -115,7 +132,12 @@ DiffResult DiffVerdata(const Group& group, const GroupPaths& original, const Gro
         };
         if (reason.empty()) {
             OutputFile* patch = nullptr;
-            for (const auto& slot : toSorted) {
+            for (std::size_t t = 0; t < toSorted.size(); ++t) {
+                // The blocks are compared in key order, from all over both files: asking for
+                // them early hides most of the memory latency.
+                from.Prefetch(fromSorted, i + kAhead);
+                to.Prefetch(toSorted, t + kAhead);
+                const auto& slot = toSorted[t];
                 if (i < fromSorted.size() && fromSorted[i].key < slot.key) {
                     takenAway();
                     break;

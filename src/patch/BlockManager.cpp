@@ -3,73 +3,84 @@
 #include <algorithm>
 #include <utility>
 
+#include "patch/KeySort.h"
+
+
 namespace ostv {
 
-BlockClass& BlockManager::AddBlock()
+namespace {
+
+std::uint64_t Key(const BlockClass& b) { return std::uint64_t{b.FileId} << 32 | b.BlockId; }
+
+}  // namespace
+
+void BlockManager::Reserve(std::size_t sourceBlocks, std::size_t patchBlocks)
 {
-    return blocks_.emplace_back();
+    const std::size_t wanted = sourceBlocks + patchBlocks;
+    if (wanted <= capacity_)
+        return;
+    std::unique_ptr<BlockClass[]> blocks(new BlockClass[wanted]);
+    std::copy(blocks_.get(), blocks_.get() + count_ + waiting_, blocks.get());
+    blocks_ = std::move(blocks);
+    spare_.reset(new BlockClass[wanted]);
+    capacity_ = wanted;
 }
 
-void BlockManager::RemoveDuplicate()
+void BlockManager::Add(const BlockClass& block)
 {
-    if (blocks_.empty())
-        return;
-    const std::size_t last = blocks_.size() - 1;
-    // Blocks added without a duplicate check (the source's) join the index here, the first
-    // slot of a key winning, as a search from slot 0 would find it.
-    for (; indexed_ < last; ++indexed_)
-        firstSlot_.FindOrAdd(Key(blocks_[indexed_]), static_cast<std::uint32_t>(indexed_), KeyOfSlot{this});
-    const std::uint32_t first =
-        firstSlot_.FindOrAdd(Key(blocks_[last]), static_cast<std::uint32_t>(last), KeyOfSlot{this});
-    if (first == last) {
-        indexed_ = last + 1;
-        return;
-    }
-    blocks_[first] = blocks_[last];
-    blocks_.pop_back();
+    if (count_ + waiting_ == capacity_)
+        Reserve(capacity_, std::max<std::size_t>(capacity_, 1024));
+    blocks_[count_ + waiting_] = block;
+}
+
+void BlockManager::AddBlock(const BlockClass& block)
+{
+    Add(block);
+    ++count_;
+}
+
+void BlockManager::AddPatchBlock(const BlockClass& block)
+{
+    Add(block);
+    ++waiting_;
+}
+
+void BlockManager::SortRange(std::size_t first, std::size_t n)
+{
+    SortByKey(blocks_.get() + first, spare_.get(), n, Key);
 }
 
 void BlockManager::SortBlocks()
 {
-    // Least significant digit first, 16 bits a pass: each pass is stable, so blocks with
-    // equal keys keep their slot order, and the key compares as (FileId, BlockId) unsigned.
-    const std::size_t n = blocks_.size();
-    std::vector<std::uint64_t> keys(n);
-    std::vector<std::uint32_t> order(n), spare(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = Key(blocks_[i]);
-        order[i] = static_cast<std::uint32_t>(i);
+    if (!sorted_) {
+        SortRange(0, count_);
+        sorted_ = true;
     }
-    std::vector<std::uint32_t> start(65537);
-    for (unsigned shift = 0; shift < 64 && n > 1; shift += 16) {
-        std::fill(start.begin(), start.end(), 0u);
-        for (const std::uint64_t k : keys)
-            ++start[((k >> shift) & 0xFFFF) + 1];
-        if (start[((keys[0] >> shift) & 0xFFFF) + 1] == n)
-            continue;  // one digit for all: nothing to order
-        for (std::size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (const std::uint32_t slot : order)
-            spare[start[(keys[slot] >> shift) & 0xFFFF]++] = slot;
-        order.swap(spare);
+    if (waiting_ == 0)
+        return;
+    SortRange(count_, waiting_);
+    // One walk of both in key order into the spare room. Of equal patch keys the last in file
+    // order wins; it takes the place of the first block of its key, the others of that key
+    // staying behind it.
+    const BlockClass* table = blocks_.get();
+    const BlockClass* patches = blocks_.get() + count_;
+    BlockClass* out = spare_.get();
+    std::size_t i = 0, n = 0;
+    for (std::size_t j = 0; j < waiting_;) {
+        const std::uint64_t key = Key(patches[j]);
+        while (j + 1 < waiting_ && Key(patches[j + 1]) == key)
+            ++j;
+        for (; i < count_ && Key(table[i]) < key; ++i)
+            out[n++] = table[i];
+        out[n++] = patches[j++];
+        if (i < count_ && Key(table[i]) == key)
+            ++i;
     }
-    // Slot i takes the block of slot order[i]: follow each cycle of the permutation once.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (order[i] == i)
-            continue;
-        const BlockClass first = blocks_[i];
-        std::size_t at = i;
-        while (order[at] != i) {
-            const std::size_t from = order[at];
-            blocks_[at] = blocks_[from];
-            order[at] = static_cast<std::uint32_t>(at);
-            at = from;
-        }
-        blocks_[at] = first;
-        order[at] = static_cast<std::uint32_t>(at);
-    }
-    firstSlot_.Clear();
-    indexed_ = 0;
+    for (; i < count_; ++i)
+        out[n++] = table[i];
+    blocks_.swap(spare_);
+    count_ = n;
+    waiting_ = 0;
 }
 
 }  // namespace ostv

@@ -3,52 +3,53 @@
 // which the merge keeps open (mapped) until the new file is written.
 #include <cstddef>
 #include <cstdint>
-
-#include "patch/KeyIndex.h"
-#include <vector>
+#include <memory>
 
 namespace ostv {
 
+// Without initializers of its own, so that a table of them costs nothing before it is filled.
 struct BlockClass {
-    std::uint32_t FileId = 0;
-    std::uint32_t BlockId = 0;
-    std::uint32_t Offset = 0;  // in the source file; not used for the output
-    std::uint32_t Length = 0;
-    std::uint32_t Extra = 0;
-    const unsigned char* Data = nullptr;  // Length bytes
+    std::uint32_t FileId;
+    std::uint32_t BlockId;
+    std::uint32_t Length;
+    std::uint32_t Extra;
+    const unsigned char* Data;  // Length bytes
 };
 
 class BlockManager {
 public:
     static constexpr std::size_t kMaxBlocks = 65536;
 
-    std::size_t Count() const { return blocks_.size(); }
-    const BlockClass& Block(std::size_t slot) const { return blocks_[slot]; }
-    // Room for `n` blocks, and keys for as many, without growing.
-    void Reserve(std::size_t n)
-    {
-        blocks_.reserve(n);
-        firstSlot_.Reserve(n, KeyOfSlot{this});
-    }
+    // Room for the source's blocks and for patch blocks, without growing.
+    void Reserve(std::size_t sourceBlocks, std::size_t patchBlocks);
 
-    // A new, unfilled block in slot Count() - 1.
-    BlockClass& AddBlock();
-    // When an earlier slot holds a block with the key of the last one, the first such block
-    // is replaced by the last one, which leaves its slot. A key index keeps this constant-time.
-    void RemoveDuplicate();
-    // Ascending by FileId, then BlockId, unsigned; blocks with equal keys keep their order.
+    // A block of the source, in table order. Source blocks are never merged with each other.
+    void AddBlock(const BlockClass& block);
+    // A block of the patch, in file order. It replaces the first block of the same key (a
+    // later patch block of that key replacing it again), else it is a new block.
+    void AddPatchBlock(const BlockClass& block);
+    std::size_t PatchBlocksWaiting() const { return waiting_; }
+
+    // Puts the blocks in order, ascending by FileId, then BlockId, unsigned; blocks with equal
+    // keys keep their order. Then folds in the patch blocks added since the last call. Call
+    // it again after more patch blocks to fold those in too.
     void SortBlocks();
 
-private:
-    static std::uint64_t Key(const BlockClass& b) { return std::uint64_t{b.FileId} << 32 | b.BlockId; }
-    struct KeyOfSlot {
-        const BlockManager* manager;
-        std::uint64_t operator()(std::uint32_t slot) const { return Key(manager->blocks_[slot]); }
-    };
+    std::size_t Count() const { return count_; }
+    const BlockClass& Block(std::size_t slot) const { return blocks_[slot]; }
 
-    std::vector<BlockClass> blocks_;
-    KeyIndex firstSlot_;        // key -> lowest slot holding it
-    std::size_t indexed_ = 0;  // slots below this are in firstSlot_
+private:
+    void Add(const BlockClass& block);
+    // Stable by key: blocks [first, first + n), with spare_ as room.
+    void SortRange(std::size_t first, std::size_t n);
+
+    // Plain arrays: a merge fills what it uses and no more, so none of it is written twice.
+    std::unique_ptr<BlockClass[]> blocks_;  // the table, then the patch blocks waiting
+    std::unique_ptr<BlockClass[]> spare_;
+    std::size_t capacity_ = 0;
+    std::size_t count_ = 0;
+    std::size_t waiting_ = 0;
+    bool sorted_ = false;
 };
 
 }  // namespace ostv

@@ -16,22 +16,24 @@ namespace ostv {
 namespace {
 
 constexpr std::size_t kEntrySize = 20;
-constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
 
-// The blocks are gathered from all over the sources in key order; asking for the next
-// ones early hides most of the memory latency of that gather.
-constexpr std::size_t kPrefetchAhead = 32;
-
-void Prefetch(const BlockClass& block)
+// The merge's reads are ones the processor cannot foresee: the patch headers form a chain
+// (each behind the data of the one before), and the blocks are gathered from all over the
+// sources in key order. Asking for the bytes early hides most of the memory latency.
+void Prefetch(const unsigned char* from, std::size_t size)
 {
 #if defined(__GNUC__)
-    const std::size_t reach = std::min<std::size_t>(block.Length, 2048);
-    for (std::size_t at = 0; at < reach; at += 64)
-        __builtin_prefetch(block.Data + at);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(from + at);
 #else
-    (void)block;
+    (void)from;
+    (void)size;
 #endif
 }
+
+constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
+constexpr std::size_t kPatchReadAhead = 2048;
+constexpr std::size_t kBlocksAhead = 16;
 
 std::string TooMany()
 {
@@ -51,17 +53,13 @@ void LoadSource(const MappedFile& file, BlockManager& blocks)
         throw DamagedFile(file.FormedPath(), "the block table is cut short");
     for (std::uint32_t k = 0; k < count; ++k) {
         const unsigned char* entry = bytes + 4 + std::size_t{k} * kEntrySize;
-        BlockClass& b = blocks.AddBlock();
-        b.FileId = Get32(entry);
-        b.BlockId = Get32(entry + 4);
-        b.Offset = Get32(entry + 8);
-        b.Length = Get32(entry + 12);
-        b.Extra = Get32(entry + 16);
-        if (b.Length == 0)
-            continue;
-        if (b.Offset > size || b.Length > size - b.Offset)
+        const std::uint32_t offset = Get32(entry + 8);
+        BlockClass b{Get32(entry), Get32(entry + 4), Get32(entry + 12), Get32(entry + 16), nullptr};
+        if (b.Length != 0 && (offset > size || b.Length > size - offset))
             throw DamagedFile(file.FormedPath(), "the data of block " + std::to_string(k) + " lie past its end");
-        b.Data = bytes + b.Offset;
+        if (b.Length != 0)
+            b.Data = bytes + offset;
+        blocks.AddBlock(b);
     }
 }
 
@@ -69,23 +67,28 @@ void MergePatch(const MappedFile& file, BlockManager& blocks)
 {
     const unsigned char* bytes = file.Data();
     const std::size_t size = file.Size();
+    std::size_t asked = 0;
     for (std::size_t pos = 0; pos < size;) {
+        if (asked < pos + kPatchReadAhead) {
+            const std::size_t upTo = std::min(size, pos + 2 * kPatchReadAhead);
+            Prefetch(bytes + asked, upTo - std::min(asked, upTo));
+            asked = std::max(asked, upTo);
+        }
         if (size - pos < kEntrySize)
             throw DamagedFile(file.FormedPath(), "the last record is cut short");
         const unsigned char* header = bytes + pos;
         pos += kEntrySize;
-        BlockClass& b = blocks.AddBlock();
-        b.FileId = Get32(header);
-        b.BlockId = Get32(header + 4);
-        b.Length = Get32(header + 12);
-        b.Extra = Get32(header + 16);
+        const BlockClass b{Get32(header), Get32(header + 4), Get32(header + 12), Get32(header + 16), bytes + pos};
         if (b.Length > size - pos)
             throw DamagedFile(file.FormedPath(), "the last record is cut short");
-        b.Data = bytes + pos;
+        blocks.AddPatchBlock(b);
         pos += b.Length;
-        blocks.RemoveDuplicate();
-        if (blocks.Count() > BlockManager::kMaxBlocks)
-            throw DamagedFile(file.FormedPath(), "the merge would hold " + TooMany());
+        // Folded in a table's worth at a time, so that memory stays bounded by the table.
+        if (blocks.PatchBlocksWaiting() == BlockManager::kMaxBlocks || pos == size) {
+            blocks.SortBlocks();
+            if (blocks.Count() > BlockManager::kMaxBlocks)
+                throw DamagedFile(file.FormedPath(), "the merge would hold " + TooMany());
+        }
     }
 }
 
@@ -100,37 +103,49 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     progress.Report("Verdata_StartPatching");
 
     BlockManager blocks;
-    // Every patch record takes at least 20 bytes; the table never holds more than its limit.
-    blocks.Reserve(std::min<std::size_t>(BlockManager::kMaxBlocks + 1,
-                                         (sourceFile.Size() >= 4 ? Get32(sourceFile.Data()) : 0) +
-                                             patchFile.Size() / kEntrySize));
+    // Every patch record takes at least 20 bytes; the source's table is checked by LoadSource.
+    blocks.Reserve(std::min<std::size_t>(BlockManager::kMaxBlocks,
+                                         sourceFile.Size() >= 4 ? Get32(sourceFile.Data()) : 0),
+                   std::min<std::size_t>(BlockManager::kMaxBlocks, patchFile.Size() / kEntrySize));
     LoadSource(sourceFile, blocks);
-    MergePatch(patchFile, blocks);
     blocks.SortBlocks();
+    MergePatch(patchFile, blocks);
 
     const std::size_t count = blocks.Count();
     progress.gauge.SetRange(0, static_cast<int>(count), 0);
 
-    // The table, then the data in the same order, packed behind it.
+    // The table, then the data in the same order, packed behind it. Offsets are 32-bit.
+    std::uint64_t total = 4 + count * kEntrySize;
+    for (std::size_t i = 0; i < count; ++i)
+        total += blocks.Block(i).Length;
+    if (total > kNoData)
+        throw DamagedFile(output, "the file would grow past 4 GiB");
+    out.Preallocate(total);
+
     BufferedOutput data(out, kWriteBuffer);
     Put32(data.Append(4), static_cast<std::uint32_t>(count));
     std::uint64_t offset = 4 + count * kEntrySize;
-    for (std::size_t i = 0; i < count; ++i) {
-        const BlockClass& b = blocks.Block(i);
-        if (offset + b.Length > kNoData)
-            throw DamagedFile(output, "the file would grow past 4 GiB");
-        unsigned char* bytes = data.Append(kEntrySize);
-        Put32(bytes, b.FileId);
-        Put32(bytes + 4, b.BlockId);
-        Put32(bytes + 8, static_cast<std::uint32_t>(offset));
-        Put32(bytes + 12, b.Length);
-        Put32(bytes + 16, b.Extra);
-        offset += b.Length;
+    constexpr std::size_t kEntriesAtOnce = 4096;
+    for (std::size_t first = 0; first < count; first += kEntriesAtOnce) {
+        const std::size_t n = std::min(kEntriesAtOnce, count - first);
+        unsigned char* bytes = data.Append(n * kEntrySize);
+        for (std::size_t i = first; i < first + n; ++i, bytes += kEntrySize) {
+            const BlockClass& b = blocks.Block(i);
+            Put32(bytes, b.FileId);
+            Put32(bytes + 4, b.BlockId);
+            Put32(bytes + 8, static_cast<std::uint32_t>(offset));
+            Put32(bytes + 12, b.Length);
+            Put32(bytes + 16, b.Extra);
+            offset += b.Length;
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count)
-            Prefetch(blocks.Block(i + kPrefetchAhead));
-        data.WriteMapped(blocks.Block(i).Data, blocks.Block(i).Length);
+        if (i + kBlocksAhead < count) {
+            const BlockClass& ahead = blocks.Block(i + kBlocksAhead);
+            Prefetch(ahead.Data, std::min<std::size_t>(ahead.Length, 2048));
+        }
+        const BlockClass& b = blocks.Block(i);
+        data.WriteMapped(b.Data, b.Length);
     }
     data.Flush();
     if (beforeReplacing)

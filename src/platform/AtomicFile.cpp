@@ -12,6 +12,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/falloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -175,6 +178,17 @@ void AtomicFile::Write(const void* data, std::size_t size)
     if (size != 0 && std::fwrite(data, 1, size, file_) != size)
         throw UnableToWrite(formed_);
     written_ += size;
+}
+
+void AtomicFile::Preallocate(std::uint64_t size) noexcept
+{
+#ifdef __linux__
+    if (file_ && size > written_)
+        ::fallocate(::fileno(file_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
+                    static_cast<off_t>(size - written_));
+#else
+    (void)size;
+#endif
 }
 
 void AtomicFile::Rewrite(std::uint64_t position, const void* data, std::size_t size)

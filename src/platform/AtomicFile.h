@@ -25,6 +25,9 @@ public:
     // Throw UnableToWrite.
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // The file will hold `size` bytes: room is taken at once where the system can, which
+    // spares the writes finding it piece by piece. Only a hint; the file's size is unchanged.
+    void Preallocate(std::uint64_t size) noexcept;
     // Replaces bytes already written at `position` (a table entry written before what it
     // describes); the next Write goes on at the end.
     void Rewrite(std::uint64_t position, const void* data, std::size_t size);

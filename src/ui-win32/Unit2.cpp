@@ -12,6 +12,19 @@ namespace {
 constexpr UINT kConfirmLeaveMessage = WM_APP + 2;
 constexpr int kRowHeight = 16;
 
+// Looked up when the picker opens, not imported: under Wine, comdlg32 and the printing DLLs
+// it brings took a good part of the program's start-up.
+BOOL OpenFileDialog(OPENFILENAMEW* ofn)
+{
+    using Open = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static const Open open = [] {
+        const HMODULE comdlg32 = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return comdlg32 ? reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(comdlg32, "GetOpenFileNameW")))
+                        : nullptr;
+    }();
+    return open && open(ofn);
+}
+
 struct Away {
     int& count;
     explicit Away(int& c) : count(c) { ++count; }
@@ -424,7 +437,7 @@ void TForm2::Button3Click()
     BOOL chosen;
     {
         const Away away(away_);
-        chosen = GetOpenFileNameW(&ofn);
+        chosen = OpenFileDialog(&ofn);
     }
     if (!chosen)
         return;

@@ -36,6 +36,22 @@ std::wstring HostOf(CURL* easy)
     return host;
 }
 
+// Looked up when a certificate is checked, not imported: Wine sets up every security package
+// (TLS, Kerberos, NTLM) when secur32 is loaded, which took a good part of the start-up of a
+// program that needs it only while updating; curl has loaded it by then.
+using QueryContextAttributesFunction = SECURITY_STATUS(SEC_ENTRY*)(PCtxtHandle, unsigned long, void*);
+
+QueryContextAttributesFunction QueryContextAttributesFromSecur32()
+{
+    static const auto function = [] {
+        const HMODULE secur32 = LoadLibraryExW(L"secur32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return secur32 ? reinterpret_cast<QueryContextAttributesFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(secur32, "QueryContextAttributesW")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 std::string Hex(DWORD code)
 {
     char text[16];
@@ -53,8 +69,11 @@ std::string UntrustedServerCertificate(CURL* easy)
         return {};  // no TLS on this connection
     auto* context = static_cast<CtxtHandle*>(session->internals);
 
+    const QueryContextAttributesFunction queryContextAttributes = QueryContextAttributesFromSecur32();
+    if (!queryContextAttributes)
+        return "the server's certificate cannot be read (secur32.dll is missing)";
     PCCERT_CONTEXT certificate = nullptr;
-    if (QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK || !certificate)
+    if (queryContextAttributes(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK || !certificate)
         return "the server showed no certificate";
     const std::unique_ptr<const CERT_CONTEXT, decltype(&CertFreeCertificateContext)> owned(
         certificate, &CertFreeCertificateContext);
