@@ -8,10 +8,10 @@
 
 #include "app/Application.h"
 #include "ui-win32/Unit1.h"
-#include "ui-win32/Unit2.h"
-#include "ui-win32/Unit3.h"
-#include "ui-win32/Unit4.h"
-#include "ui-win32/Unit5.h"
+#include "ui-win32/ConfigurationDialog.h"
+#include "ui-win32/ConnectionDialog.h"
+#include "ui-win32/RepairDialog.h"
+#include "ui-win32/AboutDialog.h"
 
 namespace ostv::win32 {
 

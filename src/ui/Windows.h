@@ -8,10 +8,10 @@
 
 #include "app/Application.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
+#include "ui/ConfigurationDialog.h"
+#include "ui/ConnectionDialog.h"
+#include "ui/RepairDialog.h"
+#include "ui/AboutDialog.h"
 
 namespace ostv::ui {
 

@@ -1,4 +1,4 @@
-#include "ui-win32/Unit4.h"
+#include "ui-win32/RepairDialog.h"
 
 namespace ostv::win32 {
 

@@ -1,4 +1,4 @@
-#include "ui-win32/Unit2.h"
+#include "ui-win32/ConfigurationDialog.h"
 
 #include <commctrl.h>
 #include <commdlg.h>

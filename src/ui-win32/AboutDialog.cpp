@@ -1,4 +1,4 @@
-#include "ui-win32/Unit5.h"
+#include "ui-win32/AboutDialog.h"
 
 #include "app/Version.h"
 #include "presenters/WindowDescriptions.h"

@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/ConfigurationDialog.h"
 
 #include <QApplication>
 #include <QEvent>

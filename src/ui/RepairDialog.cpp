@@ -1,4 +1,4 @@
-#include "ui/Unit4.h"
+#include "ui/RepairDialog.h"
 
 #include <QShowEvent>
 

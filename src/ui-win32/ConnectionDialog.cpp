@@ -1,4 +1,4 @@
-#include "ui-win32/Unit3.h"
+#include "ui-win32/ConnectionDialog.h"
 
 #include <algorithm>
 #include <string>

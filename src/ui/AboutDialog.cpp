@@ -1,4 +1,4 @@
-#include "ui/Unit5.h"
+#include "ui/AboutDialog.h"
 
 #include <QLinearGradient>
 #include <QPainter>
