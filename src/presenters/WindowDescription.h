@@ -57,6 +57,13 @@ enum class Frame {
     Main,    // the main window, owned by no other: a fixed border, the system menu and close box
 };
 
+// How a control's size follows its caption once the language pack's text is in.
+enum class Sizing {
+    AsPlaced,        // keeps its described size
+    ToCaption,       // takes the caption's width and height at its place (a label)
+    WidenToCaption,  // grows to the width its caption needs, never narrower than described
+};
+
 struct ControlDescription {
     std::string name{};  // the object name tests and screenshots find it by
     ControlKind kind = ControlKind::Label;
@@ -69,6 +76,7 @@ struct ControlDescription {
     std::optional<Colour> background{};
     std::optional<Colour> foreground{};
     bool enabled = true;  // as the window is created
+    Sizing sizing = Sizing::AsPlaced;
 
     bool TabStop() const { return tabOrder >= 0; }
 };
@@ -81,6 +89,10 @@ struct WindowDescription {
     Frame frame = Frame::Dialog;
     std::optional<Colour> background{};
     std::vector<ControlDescription> controls{};  // parents before their controls, back to front
+    // Push buttons of equal design size side by side, left to right: a longer caption widens
+    // its button and the row grows to the left, as far as `rowLeftmost` (ButtonRow.h).
+    std::vector<std::string> buttonRow{};
+    int rowLeftmost = 0;
 
     // Throws std::out_of_range for a name the window does not have.
     const ControlDescription& Control(std::string_view controlName) const;

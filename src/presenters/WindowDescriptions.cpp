@@ -4,7 +4,8 @@ namespace ostv {
 
 std::vector<const WindowDescription*> AllWindowDescriptions()
 {
-    return {&AboutDialogDescription()};
+    return {&ConfigurationDialogDescription(), &ConnectionDialogDescription(), &RepairDialogDescription(),
+            &AboutDialogDescription()};
 }
 
 }  // namespace ostv

@@ -6,6 +6,9 @@
 
 namespace ostv {
 
+const WindowDescription& ConfigurationDialogDescription();
+const WindowDescription& ConnectionDialogDescription();
+const WindowDescription& RepairDialogDescription();
 const WindowDescription& AboutDialogDescription();
 
 // Every window, for the checks that each front end builds each control as described.

@@ -59,7 +59,7 @@ HBITMAP DrawBanner(const std::wstring& version)
     return bitmap;
 }
 
-TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner)
+AboutDialog::AboutDialog(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner)
     : webAddress_(std::move(webAddress)), shellOpen_(std::move(shellOpen))
 {
     Create(AboutDialogDescription(), owner);
@@ -72,40 +72,41 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
     const HWND image = Control("Image1");
     SetWindowTextW(image, version.c_str());
     SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_));
+    // The picture sets the control's size; the description keeps its place.
     const Placement place = AboutDialogDescription().Control("Image1").place;
     SetWindowPos(image, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TForm5::~TForm5()
+AboutDialog::~AboutDialog()
 {
     DeleteObject(banner_);
 }
 
-void TForm5::OnCommand(int, int code, HWND control)
+void AboutDialog::OnCommand(int, int code, HWND control)
 {
     if (code != BN_CLICKED)
         return;
     if (control == webButton_)
-        Button1Click();
+        onOpenWebSite();
     else if (control == okButton_)
-        Button2Click();
+        Close();
 }
 
-void TForm5::FormActivate()
+void AboutDialog::OnShow()
 {
     EnableWindow(webButton_, TRUE);
     EnableWindow(okButton_, TRUE);
     SetFocus(webButton_);
 }
 
-void TForm5::FormHide()
+void AboutDialog::OnHide()
 {
     EnableWindow(webButton_, FALSE);
     EnableWindow(okButton_, FALSE);
 }
 
 // The shell's own failure is not reported; the button comes back in any case.
-void TForm5::Button1Click()
+void AboutDialog::onOpenWebSite()
 {
     EnableWindow(webButton_, FALSE);
     Guarded(hwnd_, [&] {

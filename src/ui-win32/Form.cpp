@@ -8,6 +8,7 @@
 
 #include "launch/ClientDetection.h"
 #include "platform/Error.h"
+#include "presenters/ButtonRow.h"
 #include "ui-win32/Gauge.h"
 #include "ui-win32/Panel.h"
 
@@ -117,8 +118,10 @@ ControlClass ClassOf(ControlKind kind)
     return {L"STATIC", 0, 0};
 }
 
-// The room a drop-down list takes below a combo box's field.
+// The room a drop-down list takes below a combo box's field, and the room a check box's box
+// takes left of its caption.
 constexpr int kDropDownHeight = 200;
+constexpr int kCheckBoxRoom = 24;
 
 }  // namespace
 
@@ -257,15 +260,35 @@ HWND Form::Control(std::string_view name) const
 
 void Form::ApplyCaptions(const TextSource& texts)
 {
-    if (description_->title.FromLanguagePack())
-        SetWindowBytes(hwnd_, CaptionText(description_->title, texts));
-    for (std::size_t i = 0; i < description_->controls.size(); ++i) {
-        const ControlDescription& c = description_->controls[i];
-        if (c.caption.FromLanguagePack())
-            SetWindowBytes(controls_[i], CaptionText(c.caption, texts));
+    const WindowDescription& d = *description_;
+    if (d.title.FromLanguagePack())
+        SetWindowBytes(hwnd_, CaptionText(d.title, texts));
+    for (std::size_t i = 0; i < d.controls.size(); ++i) {
+        const ControlDescription& c = d.controls[i];
+        const HWND control = controls_[i];
         if (c.hint.FromLanguagePack())
-            SetHint(controls_[i], CaptionText(c.hint, texts));
+            SetHint(control, CaptionText(c.hint, texts));
+        if (!c.caption.FromLanguagePack())
+            continue;
+        SetWindowBytes(control, CaptionText(c.caption, texts));
+        if (c.sizing == Sizing::ToCaption) {
+            FitLabel(control);
+        } else if (c.sizing == Sizing::WidenToCaption) {
+            // A check box's caption stands right of its box.
+            const int room = c.kind == ControlKind::CheckBox ? kCheckBoxRoom : kCaptionMargin;
+            const int width = std::max(c.place.width, static_cast<int>(CaptionSize(control).cx) + room);
+            SetWindowPos(control, nullptr, 0, 0, width, c.place.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
+
+    // A longer translation widens its button rather than squeezing its caption.
+    std::vector<int> needed;
+    for (const std::string& name : d.buttonRow)
+        needed.push_back(CaptionWidth(Control(name)) + kCaptionMargin);
+    const std::vector<Placement> placed = FitButtonRow(d, needed);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        SetWindowPos(Control(d.buttonRow[i]), nullptr, placed[i].left, placed[i].top, placed[i].width,
+                     placed[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetHint(HWND control, const std::string& text)
@@ -382,7 +405,7 @@ void Form::ShowModal(HWND owner)
     CentreOnScreen();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    Guarded(hwnd_, [&] { OnShow(); });
+    Activate();
     MSG msg;
     while (!modalDone_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -397,9 +420,19 @@ void Form::ShowModal(HWND owner)
         EnableWindow(owner, TRUE);
     ShowWindow(hwnd_, SW_HIDE);
     modal_ = false;
-    Guarded(hwnd_, [&] { OnHide(); });
+    Deactivate();
     if (owner)
         SetActiveWindow(owner);
+}
+
+void Form::Activate()
+{
+    Guarded(hwnd_, [&] { OnShow(); });
+}
+
+void Form::Deactivate()
+{
+    Guarded(hwnd_, [&] { OnHide(); });
 }
 
 void Form::Close()

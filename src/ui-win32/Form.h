@@ -61,6 +61,10 @@ public:
     void ShowModal(HWND owner);
     // Ends the modal showing; a form not shown modally is hidden.
     void Close();
+    // What each showing and each hiding does (ShowModal runs them): the dialog's activation
+    // with its captions and values, and what it undoes when hidden.
+    void Activate();
+    void Deactivate();
     bool Modal() const { return modal_; }
     // A control of a form built from its description; throws for a name it does not have.
     HWND Control(std::string_view name) const;

@@ -1,56 +1,44 @@
 #include "ui-win32/RepairDialog.h"
 
+#include "presenters/WindowDescriptions.h"
+
 namespace ostv::win32 {
 
-TForm4::TForm4(const GameDirectory& dir, IniFile& settings, const TextSource& texts, HWND owner)
+RepairDialog::RepairDialog(const GameDirectory& dir, IniFile& settings, const TextSource& texts, HWND owner)
     : texts_(texts), view_(memo_, nullptr), presenter_(dir, settings, texts, view_)
 {
-    Create(L"TForm4", L"Ostrevan - Repair", WS_POPUP | WS_CAPTION | WS_SYSMENU, 516, 198, owner);
-    const HWND box = AddControl(L"BUTTON", L"Path to Ultima Online CD", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 513, 41,
-                                kGroupBox1);
-    RefuseUnencodable(AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 8, 16, 497, 21, kEdit1,
-                                 nullptr, WS_EX_CLIENTEDGE));
-    memo_.Attach(AddControl(L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
-                            0, 48, 513, 121, kMemo1, nullptr, WS_EX_CLIENTEDGE));
-    AddControl(L"BUTTON", L"&Repair", BS_PUSHBUTTON | WS_TABSTOP | WS_CLIPSIBLINGS, 360, 176, 75, 21, kButton2);
-    AddControl(L"BUTTON", L"&OK", BS_PUSHBUTTON | WS_TABSTOP | WS_CLIPSIBLINGS, 440, 176, 75, 21, kButton3);
-    SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Create(RepairDialogDescription(), owner);
+    cdPathEdit_ = Control("Edit1");
+    repairButton_ = Control("Button2");
+    okButton_ = Control("Button3");
+    memo_.Attach(Control("Memo1"));
 }
 
-void TForm4::OnCommand(int id, int code, HWND)
+void RepairDialog::OnCommand(int, int code, HWND control)
 {
-    if (id == kEdit1 && code == EN_CHANGE)
-        Edit1Change();
-    else if (id == kButton2 && code == BN_CLICKED)
-        Button2Click();
-    else if (id == kButton3 && code == BN_CLICKED)
-        Button3Click();
+    if (control == cdPathEdit_ && code == EN_CHANGE)
+        presenter_.CdPathChanged(WindowBytes(cdPathEdit_));
+    else if (control == repairButton_ && code == BN_CLICKED)
+        onRepair();
+    else if (control == okButton_ && code == BN_CLICKED)
+        Close();
 }
 
-void TForm4::FormActivate()
+void RepairDialog::onActivated()
 {
-    SetWindowBytes(hwnd_, "Ostrevan - " + texts_.Text("RepairForm_TitleCaption"));
-    SetWindowBytes(Item(kGroupBox1), texts_.Text("RepairForm_BoxCaption"));
-    SetWindowBytes(Item(kButton2), texts_.Text("RepairForm_RepairButtonCaption"));
-    SetWindowBytes(Item(kButton3), texts_.Text("RepairForm_OKButtonCaption"));
+    ApplyCaptions(texts_);
     const std::string cdPath = presenter_.Open();
-    SetWindowBytes(Item(kEdit1), cdPath);
+    SetWindowBytes(cdPathEdit_, cdPath);
 }
 
-void TForm4::Edit1Change()
+void RepairDialog::onRepair()
 {
-    presenter_.CdPathChanged(WindowBytes(Item(kEdit1)));
-}
-
-void TForm4::Button2Click()
-{
-    const HWND button = Item(kButton2);
-    EnableWindow(button, FALSE);
+    EnableWindow(repairButton_, FALSE);
     struct EnableAgain {
         HWND button;
         ~EnableAgain() { EnableWindow(button, TRUE); }
-    } enableAgain{button};
-    presenter_.Repair(WindowBytes(Item(kEdit1)));
+    } enableAgain{repairButton_};
+    presenter_.Repair(WindowBytes(cdPathEdit_));
 }
 
 }  // namespace ostv::win32

@@ -1,7 +1,5 @@
 #pragma once
-// TForm4, the repair dialog: a view over the repair presenter, with the dialog's own box.
-#include <memory>
-
+// The repair dialog (TForm4): a view over the repair presenter, with the dialog's own box.
 #include "langpack/TextSource.h"
 #include "presenters/RepairPresenter.h"
 #include "ui-win32/Form.h"
@@ -9,26 +7,25 @@
 
 namespace ostv::win32 {
 
-class TForm4 final : public Form {
+class RepairDialog final : public Form {
 public:
-    enum : int { kGroupBox1 = 100, kEdit1, kMemo1, kButton2, kButton3 };
-
-    TForm4(const GameDirectory& dir, IniFile& settings, const TextSource& texts, HWND owner);
-
-    void FormActivate();
-    void Edit1Change();
-    void Button2Click();
-    void Button3Click() { Close(); }
+    RepairDialog(const GameDirectory& dir, IniFile& settings, const TextSource& texts, HWND owner);
 
 protected:
-    void OnShow() override { FormActivate(); }
+    void OnShow() override { onActivated(); }
     void OnCommand(int id, int code, HWND control) override;
 
 private:
+    void onActivated();
+    void onRepair();
+
     const TextSource& texts_;
     MemoBox memo_;
     ProgressDisplay view_;
     RepairPresenter presenter_;
+    HWND cdPathEdit_ = nullptr;
+    HWND repairButton_ = nullptr;
+    HWND okButton_ = nullptr;
 };
 
 }  // namespace ostv::win32

@@ -22,10 +22,10 @@ struct Windows {
     HWND Front() const;
 
     std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<ConfigurationDialog> configurationDialog;
+    std::unique_ptr<ConnectionDialog> connectionDialog;
+    std::unique_ptr<RepairDialog> repairDialog;
+    std::unique_ptr<AboutDialog> aboutDialog;
 };
 
 }  // namespace ostv::win32

@@ -1,5 +1,6 @@
 #include "ui/AboutDialog.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,65 +63,60 @@ QPixmap DrawBanner(const QString& version)
     return QPixmap::fromImage(image);
 }
 
-TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen,
-               QWidget* parent)
+AboutDialog::AboutDialog(std::string webAddress, std::function<void(const std::string&)> shellOpen,
+                         QWidget* parent)
     : QDialog(parent), webAddress_(std::move(webAddress)), shellOpen_(std::move(shellOpen))
 {
     BuildForm(this, AboutDialogDescription());
-    Image1 = Control<QLabel>(this, "Image1");
-    Button1 = Control<QPushButton>(this, "Button1");
-    Button2 = Control<QPushButton>(this, "Button2");
+    webButton_ = Control<QPushButton>(this, "Button1");
+    okButton_ = Control<QPushButton>(this, "Button2");
+    auto* banner = Control<QLabel>(this, "Image1");
     const QString version = QString::fromStdString(AboutVersionText());
-    Image1->setPixmap(DrawBanner(version));
-    Image1->setAccessibleDescription(version);
-    Button1->setText(FromAnsi(webAddress_));
+    banner->setPixmap(DrawBanner(version));
+    banner->setAccessibleDescription(version);
+    webButton_->setText(FromAnsi(webAddress_));
 
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(webButton_, &QPushButton::clicked, this, &AboutDialog::onOpenWebSite);
+    connect(okButton_, &QPushButton::clicked, this, &AboutDialog::accept);
 }
 
-void TForm5::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         CentreOnScreen(this);
-        FormActivate();
+        onActivated();
     }
 }
 
-void TForm5::hideEvent(QHideEvent* event)
+void AboutDialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        FormHide();
+        onHidden();
 }
 
-void TForm5::FormActivate()
+void AboutDialog::onActivated()
 {
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
+    webButton_->setEnabled(true);
+    okButton_->setEnabled(true);
 }
 
-void TForm5::FormHide()
+void AboutDialog::onHidden()
 {
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
+    webButton_->setEnabled(false);
+    okButton_->setEnabled(false);
 }
 
 // The shell's own failure is not reported; the button comes back in any case.
-void TForm5::Button1Click()
+void AboutDialog::onOpenWebSite()
 {
-    Button1->setEnabled(false);
+    webButton_->setEnabled(false);
     Guarded(this, [&] {
         if (shellOpen_)
             shellOpen_(webAddress_);
     });
-    Button1->setEnabled(true);
-}
-
-void TForm5::Button2Click()
-{
-    accept();
+    webButton_->setEnabled(true);
 }
 
 }  // namespace ostv::ui

@@ -8,8 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "presenters/ButtonRow.h"
 
 #include "ui/CGauge.h"
 #include "ui/Codec.h"
@@ -65,8 +69,17 @@ QWidget* MakeWidget(const ControlDescription& c, QWidget* parent, QValidator* va
 {
     const QString caption = FromAnsi(MarkedCaption(c));
     switch (c.kind) {
-    case ControlKind::Label:
-        return new QLabel(FromAnsi(c.caption.text), parent);
+    case ControlKind::Label: {
+        auto* label = new QLabel(FromAnsi(c.caption.text), parent);
+        if (c.sizing == Sizing::ToCaption) {
+            // A condensed face keeps a label that takes its caption's width clear of the
+            // fields beside it.
+            QFont condensed = FormFont();
+            condensed.setStretch(QFont::Condensed);
+            label->setFont(condensed);
+        }
+        return label;
+    }
     case ControlKind::Edit:
         return MakeEdit(parent, validator);
     case ControlKind::PasswordEdit: {
@@ -155,19 +168,35 @@ void ApplyCaptions(QWidget* form, const WindowDescription& d, const TextSource& 
     if (d.title.FromLanguagePack())
         form->setWindowTitle(FromAnsi(CaptionText(d.title, texts)));
     for (const ControlDescription& c : d.controls) {
+        QWidget* widget = Control(form, c.name.c_str());
         if (c.hint.FromLanguagePack())
-            Control(form, c.name.c_str())->setToolTip(FromAnsi(CaptionText(c.hint, texts)));
+            widget->setToolTip(FromAnsi(CaptionText(c.hint, texts)));
         if (!c.caption.FromLanguagePack())
             continue;
         const QString text = FromAnsi(CaptionText(c.caption, texts));
-        QWidget* widget = Control(form, c.name.c_str());
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->setText(text);
         else if (auto* box = qobject_cast<QGroupBox*>(widget))
             box->setTitle(text);
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(text);
+        if (c.sizing == Sizing::ToCaption)
+            widget->adjustSize();
+        else if (c.sizing == Sizing::WidenToCaption)
+            widget->resize(std::max(c.place.width, widget->sizeHint().width()), c.place.height);
     }
+
+    // A longer translation widens its button rather than squeezing its caption.
+    std::vector<int> needed;
+    for (const std::string& name : d.buttonRow)
+        needed.push_back(CaptionWidth(Control<QAbstractButton>(form, name.c_str())) + kCaptionMargin);
+    const std::vector<Placement> placed = FitButtonRow(d, needed);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        Control(form, d.buttonRow[i].c_str())
+            ->setGeometry(placed[i].left, placed[i].top, placed[i].width, placed[i].height);
+    for (const ControlDescription& c : d.controls)
+        if (c.kind == ControlKind::PushButton && c.caption.FromLanguagePack())
+            FitCaption(Control<QAbstractButton>(form, c.name.c_str()));
 }
 
 }  // namespace ostv::ui
