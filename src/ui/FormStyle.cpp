@@ -58,9 +58,4 @@ QString GroupBoxStyle()
            " left: 7px; top: 0px; padding: 0px 2px; }";
 }
 
-void StyleGroupBoxes(QWidget* form)
-{
-    form->setStyleSheet(GroupBoxStyle());
-}
-
 }  // namespace ostv::ui
