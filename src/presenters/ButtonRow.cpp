@@ -43,4 +43,12 @@ std::vector<Placement> FitButtonRow(const std::vector<Placement>& design, const 
     return row;
 }
 
+std::vector<Placement> FitButtonRow(const WindowDescription& window, const std::vector<int>& needed)
+{
+    std::vector<Placement> design;
+    for (const std::string& name : window.buttonRow)
+        design.push_back(window.Control(name).place);
+    return FitButtonRow(design, needed, window.rowLeftmost);
+}
+
 }  // namespace ostv

@@ -5,12 +5,16 @@
 // design; with captions that fit, every button keeps its design place.
 #include <vector>
 
-#include "presenters/MainWindowLayout.h"
+#include "presenters/Placement.h"
+#include "presenters/WindowDescription.h"
 
 namespace ostv {
 
 // `design`: the buttons from left to right; `needed`: the width each caption needs.
 std::vector<Placement> FitButtonRow(const std::vector<Placement>& design, const std::vector<int>& needed,
                                     int leftmost);
+
+// The described row of a window; `needed` in the row's order.
+std::vector<Placement> FitButtonRow(const WindowDescription& window, const std::vector<int>& needed);
 
 }  // namespace ostv

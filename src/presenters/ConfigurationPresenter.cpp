@@ -108,7 +108,7 @@ void ConfigurationPresenter::SelectRow(int row)
 {
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return;
-    if (!ConfirmLeave()) {
+    if (!LeaveFields()) {
         view_.SelectRow(current_);
         return;
     }
@@ -145,6 +145,25 @@ bool ConfigurationPresenter::ConfirmLeave()
     return false;
 }
 
+bool ConfigurationPresenter::LeaveFields()
+{
+    const EditedField edited = view_.FieldInEdit();
+    switch (edited.which) {
+    case EditedField::Account:
+        AccountLeft(edited.text);
+        break;
+    case EditedField::Password:
+        PasswordLeft(edited.text);
+        break;
+    case EditedField::PatchSet:
+        PatchSetLeft(edited.text);
+        break;
+    case EditedField::None:
+        break;
+    }
+    return ConfirmLeave();
+}
+
 void ConfigurationPresenter::PatchSetEntered() { FillPatchSetList(); }
 
 void ConfigurationPresenter::LoadFromPatchSet(const std::string& name)
@@ -177,7 +196,7 @@ void ConfigurationPresenter::ClientChosen(const std::string& path) { Current().c
 
 void ConfigurationPresenter::New()
 {
-    if (!ConfirmLeave())
+    if (!LeaveFields())
         return;
     if (static_cast<int>(rows_.size()) >= kMaxProfiles) {
         view_.Tell(TooManyProfilesText());
@@ -192,7 +211,7 @@ void ConfigurationPresenter::New()
 
 void ConfigurationPresenter::Remove()
 {
-    if (!ConfirmLeave())
+    if (!LeaveFields())
         return;
     if (rows_.size() == 1) {
         rows_[0] = EmptyRow();
@@ -221,7 +240,7 @@ std::optional<int> ConfigurationPresenter::RowWithUnusableAddress() const
 
 bool ConfigurationPresenter::Ok()
 {
-    if (!ConfirmLeave())
+    if (!LeaveFields())
         return false;
     if (const auto bad = RowWithUnusableAddress()) {
         if (*bad != current_) {

@@ -43,6 +43,10 @@ public:
     // Before another control acts: false while a refused password stands, after telling
     // the user again.
     bool ConfirmLeave();
+    // Stores the field being edited, as leaving it would, before another control acts; also
+    // when that control was reached without moving the focus (an access key). Then as
+    // ConfirmLeave. Selecting a row, New, Remove and OK do this first.
+    bool LeaveFields();
 
     void New();
     void Remove();

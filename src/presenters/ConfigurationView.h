@@ -15,6 +15,12 @@ struct ProfileFields {
     std::string password;  // unscrambled, as the field shows it
 };
 
+// A field whose text is stored when the focus leaves it, with the text it holds now.
+struct EditedField {
+    enum Which { None, Account, Password, PatchSet } which = None;
+    std::string text;
+};
+
 class ConfigurationView {
 public:
     virtual ~ConfigurationView() = default;
@@ -34,6 +40,9 @@ public:
     virtual void RefusePassword(const std::string& message) = 0;
     // Tells why the server address cannot be used and gives the address field the focus.
     virtual void RefuseAddress(const std::string& message) = 0;
+    // The field stored on leaving that has the focus now, if any; a view without a focus
+    // (the command line) has none.
+    virtual EditedField FieldInEdit() const { return {}; }
 };
 
 }  // namespace ostv

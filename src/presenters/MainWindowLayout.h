@@ -3,17 +3,9 @@
 // the design size holds 8 profiles with Configuration, About and Exit below them; with more,
 // the window, the panel and the message box grow by what the extra rows need and the gauge
 // moves down with them, so that every button stays within reach.
+#include "presenters/Placement.h"
+
 namespace ostv {
-
-struct Placement {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int Bottom() const { return top + height; }
-    bool operator==(const Placement&) const = default;
-};
 
 struct MainWindowLayout {
     static constexpr int kDesignWidth = 555;

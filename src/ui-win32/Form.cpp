@@ -63,6 +63,8 @@ Form::~Form()
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
+    if (background_)
+        DeleteObject(background_);
 }
 
 void Form::Create(const wchar_t* windowClass, const std::wstring& caption, DWORD style, int clientWidth,
@@ -162,7 +164,7 @@ void Form::ShowModal(HWND owner)
     CentreOnScreen();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    Guarded(hwnd_, [&] { OnShow(); });
+    Activate();
     MSG msg;
     while (!modalDone_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -177,9 +179,19 @@ void Form::ShowModal(HWND owner)
         EnableWindow(owner, TRUE);
     ShowWindow(hwnd_, SW_HIDE);
     modal_ = false;
-    Guarded(hwnd_, [&] { OnHide(); });
+    Deactivate();
     if (owner)
         SetActiveWindow(owner);
+}
+
+void Form::Activate()
+{
+    Guarded(hwnd_, [&] { OnShow(); });
+}
+
+void Form::Deactivate()
+{
+    Guarded(hwnd_, [&] { OnHide(); });
 }
 
 void Form::Close()
@@ -193,6 +205,15 @@ void Form::Close()
 LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_ERASEBKGND:
+        if (!background_)
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
+        {
+            RECT r{};
+            GetClientRect(hwnd_, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, background_);
+        }
+        return 1;
     case WM_COMMAND:
         Guarded(hwnd_, [&] {
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));

@@ -8,10 +8,10 @@
 
 #include "app/Application.h"
 #include "ui-win32/Unit1.h"
-#include "ui-win32/Unit2.h"
-#include "ui-win32/Unit3.h"
-#include "ui-win32/Unit4.h"
-#include "ui-win32/Unit5.h"
+#include "ui-win32/ConfigurationDialog.h"
+#include "ui-win32/ConnectionDialog.h"
+#include "ui-win32/RepairDialog.h"
+#include "ui-win32/AboutDialog.h"
 
 namespace ostv::win32 {
 
@@ -22,10 +22,10 @@ struct Windows {
     HWND Front() const;
 
     std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<ConfigurationDialog> configurationDialog;
+    std::unique_ptr<ConnectionDialog> connectionDialog;
+    std::unique_ptr<RepairDialog> repairDialog;
+    std::unique_ptr<AboutDialog> aboutDialog;
 };
 
 }  // namespace ostv::win32

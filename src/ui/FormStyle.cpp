@@ -51,12 +51,11 @@ void FitCaption(QAbstractButton* button)
     button->setFont(condensed);
 }
 
-void StyleGroupBoxes(QWidget* form)
+QString GroupBoxStyle()
 {
-    form->setStyleSheet(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 2px; }");
+    return "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+           " left: 7px; top: 0px; padding: 0px 2px; }";
 }
 
 }  // namespace ostv::ui

@@ -8,10 +8,10 @@
 
 #include "app/Application.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
+#include "ui/ConfigurationDialog.h"
+#include "ui/ConnectionDialog.h"
+#include "ui/RepairDialog.h"
+#include "ui/AboutDialog.h"
 
 namespace ostv::ui {
 
@@ -19,10 +19,10 @@ struct Windows {
     Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance);
 
     std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<ConfigurationDialog> configurationDialog;
+    std::unique_ptr<ConnectionDialog> connectionDialog;
+    std::unique_ptr<RepairDialog> repairDialog;
+    std::unique_ptr<AboutDialog> aboutDialog;
 };
 
 }  // namespace ostv::ui

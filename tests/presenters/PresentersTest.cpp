@@ -2,6 +2,8 @@
 // client, shard and address fields back when the presenter sets them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "launch/Launch.h"
 #include "platform/GameDirectoryLock.h"
@@ -24,6 +26,7 @@ public:
     std::vector<std::string> told;
     std::vector<std::string> refusals;
     std::vector<std::string> addressRefusals;
+    EditedField edited;  // the field with the focus, as the window reports it
 
     void ShowPatchSetChoices(const std::vector<std::string>& names) override { choices = names; }
     void ShowRows(const std::vector<std::string>& shards) override { grid = shards; }
@@ -48,6 +51,7 @@ public:
     void Tell(const std::string& message) override { told.push_back(message); }
     void RefusePassword(const std::string& message) override { refusals.push_back(message); }
     void RefuseAddress(const std::string& message) override { addressRefusals.push_back(message); }
+    EditedField FieldInEdit() const override { return edited; }
 };
 
 std::string ProfilesIni(const std::vector<std::string>& shards)
@@ -253,6 +257,37 @@ TEST(ConfigurationPresenter, PasswordOstv_iniCannotHoldIsRefusedUntilChanged)
     EXPECT_EQ(d.window.fields.password, "pw1");
     ASSERT_TRUE(d.presenter.Ok());
     EXPECT_EQ(UnscramblePassword(d.Stored()[0].password), "fine");
+}
+
+// A field stored on leaving it that still has the focus when a button acts (reached by its
+// access key) is stored first, into the row it belongs to.
+TEST(ConfigurationPresenter, TheFieldBeingEditedIsStoredBeforeAButtonActs)
+{
+    struct Case {
+        const char* what;
+        EditedField edited;
+        std::function<void(ConfigurationPresenter&)> press;
+        std::function<void(const Profile&)> expect;
+    };
+    const auto ok = [](ConfigurationPresenter& p) { EXPECT_TRUE(p.Ok()); };
+    const auto select = [](ConfigurationPresenter& p) { p.SelectRow(1); };
+    const auto add = [](ConfigurationPresenter& p) { p.New(); };
+    const Case cases[] = {
+        {"account at OK", {EditedField::Account, "typed"}, ok, [](const Profile& r) { EXPECT_EQ(r.account, "typed"); }},
+        {"password at a row change", {EditedField::Password, "secret"}, select,
+         [](const Profile& r) { EXPECT_EQ(UnscramblePassword(r.password), "secret"); }},
+        {"patch set not in the list at New", {EditedField::PatchSet, "NOSUCHSET"}, add,
+         [](const Profile& r) { EXPECT_EQ(r.patch, kOsiPatchSet); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d(ProfilesIni({"A", "B"}));
+        d.window.edited = c.edited;
+        c.press(d.presenter);
+        d.window.edited = {};
+        c.expect(d.presenter.Rows()[0]);
+        EXPECT_TRUE(d.window.refusals.empty());
+    }
 }
 
 TEST(ConfigurationPresenter, CancelAndReopenForgetTheEdits)

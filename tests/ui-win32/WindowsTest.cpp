@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "langpack/LangPack.h"
+#include "presenters/WindowDescriptions.h"
 #include "ui-win32/Gauge.h"
 #include "ui-win32/Windows.h"
 
@@ -94,10 +95,11 @@ bool ShowsItsOwnFace(HWND button)
     return shown == own;
 }
 
-void Click(const Form& form, int id)
+void Click(const Form& form, const char* name)
 {
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(form.Handle(), id)));
+    const HWND button = FindControl(form.Handle(), name);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
 }
 
 std::string Profiles(const std::vector<int>& withPatchSet)
@@ -113,6 +115,9 @@ class Win32WindowsTest : public ::testing::Test {
 protected:
     void Start(const std::string& ini, const char* language = "en")
     {
+        // The windows of an earlier start go before the application object they draw.
+        windows.reset();
+        app.reset();
         dir.Write("uo.exe", "");
         dir.Write("ostv.ini", ini);
         std::string pack = std::getenv("OSTV_LANGPACK");
@@ -229,50 +234,49 @@ TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
         const Form* form;
         int width, height;
     };
-    for (const Size& s : {Size{windows->form2.get(), 568, 286}, Size{windows->form3.get(), 457, 65},
-                          Size{windows->form4.get(), 516, 198}, Size{windows->form5.get(), 500, 115}}) {
+    for (const Size& s : {Size{windows->configurationDialog.get(), 568, 286}, Size{windows->connectionDialog.get(), 457, 65},
+                          Size{windows->repairDialog.get(), 516, 198}, Size{windows->aboutDialog.get(), 500, 115}}) {
         EXPECT_EQ(ClientSize(s.form->Handle()).cx, s.width);
         EXPECT_EQ(ClientSize(s.form->Handle()).cy, s.height);
     }
-    const HWND f2 = windows->form2->Handle();
-    ExpectRect(GetDlgItem(f2, TForm2::kStringGrid1), f2, {0, 2, 129, 282}, "StringGrid1");
-    ExpectRect(GetDlgItem(f2, TForm2::kEdit2), f2, {144, 104, 377, 21}, "Edit2");
-    ExpectRect(GetDlgItem(f2, TForm2::kButton3), f2, {528, 104, 25, 21}, "Button3");
-    ExpectRect(GetDlgItem(f2, TForm2::kButton4), f2, {496, 264, 65, 21}, "Button4");
-    const HWND f3 = windows->form3->Handle();
-    ExpectRect(GetDlgItem(f3, TForm3::kEdit2), f3, {328, 38, 41, 21}, "connection Edit2");
-    const HWND f4 = windows->form4->Handle();
-    ExpectRect(GetDlgItem(f4, TForm4::kMemo1), f4, {0, 48, 513, 121}, "repair Memo1");
-    const HWND f5 = windows->form5->Handle();
-    ExpectRect(GetDlgItem(f5, TForm5::kButton2), f5, {0, 98, 500, 18}, "about OK");
+    const HWND f2 = windows->configurationDialog->Handle();
+    ExpectRect(FindControl(f2, "StringGrid1"), f2, {0, 2, 129, 282}, "StringGrid1");
+    ExpectRect(FindControl(f2, "Edit2"), f2, {144, 104, 377, 21}, "Edit2");
+    ExpectRect(FindControl(f2, "Button3"), f2, {528, 104, 25, 21}, "Button3");
+    ExpectRect(FindControl(f2, "Button4"), f2, {496, 264, 65, 21}, "Button4");
+    const HWND f3 = windows->connectionDialog->Handle();
+    ExpectRect(FindControl(f3, "Edit2"), f3, {328, 38, 41, 21}, "connection Edit2");
+    const HWND f4 = windows->repairDialog->Handle();
+    ExpectRect(FindControl(f4, "Memo1"), f4, {0, 48, 513, 121}, "repair Memo1");
+    const HWND f5 = windows->aboutDialog->Handle();
+    ExpectRect(FindControl(f5, "Button2"), f5, {0, 98, 500, 18}, "about OK");
 
     // Tab goes through the configuration dialog in the form's order and comes round again.
-    const std::vector<int> order = {TForm2::kStringGrid1, TForm2::kEdit1, TForm2::kEdit5,   TForm2::kEdit2,
-                                    TForm2::kButton3,     TForm2::kComboBox1, TForm2::kEdit3, TForm2::kEdit4,
-                                    TForm2::kButton7,     TForm2::kButton1, TForm2::kButton2, TForm2::kButton6,
-                                    TForm2::kButton5,     TForm2::kButton4, TForm2::kStringGrid1};
-    HWND at = GetDlgItem(f2, order[0]);
+    const std::vector<std::string> order = {"StringGrid1", "Edit1",   "Edit5",   "Edit2",   "Button3",
+                                            "ComboBox1",   "Edit3",   "Edit4",   "Button7", "Button1",
+                                            "Button2",     "Button6", "Button5", "Button4", "StringGrid1"};
+    HWND at = FindControl(f2, order[0]);
     for (std::size_t i = 1; i < order.size(); ++i) {
         at = GetNextDlgTabItem(f2, at, FALSE);
-        EXPECT_EQ(GetDlgCtrlID(at), order[i]) << "after tab stop " << i - 1;
+        EXPECT_EQ(ObjectName(at), order[i]) << "after tab stop " << i - 1;
     }
 }
 
 TEST_F(Win32WindowsTest, ConfigurationEditsGoThroughThePresenterAndRebuildTheButtons)
 {
     Start(Profiles({0}));
-    TForm2& f2 = *windows->form2;
-    f2.FormActivate();
+    ConfigurationDialog& f2 = *windows->configurationDialog;
+    f2.Activate();
     EXPECT_EQ(WindowBytes(f2.Handle()), "Ostrevan - " + texts->Text("ConfigForm_TitleCaption"));
-    EXPECT_EQ(WindowBytes(GetDlgItem(f2.Handle(), TForm2::kEdit3)), "Shard 0");
+    EXPECT_EQ(WindowBytes(FindControl(f2.Handle(), "Edit3")), "Shard 0");
 
-    Click(f2, TForm2::kButton1);  // New
+    Click(f2, "Button1");  // New
     ASSERT_EQ(f2.Rows().size(), 2u);
     EXPECT_EQ(f2.CurrentRow(), 1);
-    SetWindowTextW(GetDlgItem(f2.Handle(), TForm2::kEdit3), L"Zweiter \u00c4");
+    SetWindowTextW(FindControl(f2.Handle(), "Edit3"), L"Zweiter \u00c4");
     EXPECT_EQ(f2.Rows()[1].shard, "Zweiter \xC4");
     EXPECT_EQ(f2.Rows()[0].shard, "Shard 0");
-    Click(f2, TForm2::kButton4);  // OK
+    Click(f2, "Button4");  // OK
     ASSERT_NE(windows->form1->ProfileButtons.At(1), nullptr);
     EXPECT_EQ(WindowText(windows->form1->ProfileButtons.At(1)), L"Zweiter \u00c4");
     EXPECT_NE(dir.Read("ostv.ini").find("Client#1Shard=Zweiter \xC4"), std::string::npos);
@@ -281,7 +285,7 @@ TEST_F(Win32WindowsTest, ConfigurationEditsGoThroughThePresenterAndRebuildTheBut
 TEST_F(Win32WindowsTest, FieldsRefuseWhatWindows1252CannotHold)
 {
     Start("");
-    const HWND edit = GetDlgItem(windows->form2->Handle(), TForm2::kEdit1);
+    const HWND edit = FindControl(windows->configurationDialog->Handle(), "Edit1");
     for (const wchar_t c : {L'a', L'\u00e4', L'\u4e00', L'\u20ac', L'\u0101'})
         SendMessageW(edit, WM_CHAR, c, 0);
     EXPECT_EQ(WindowText(edit), L"a\u00e4\u20ac");
@@ -290,16 +294,16 @@ TEST_F(Win32WindowsTest, FieldsRefuseWhatWindows1252CannotHold)
 TEST_F(Win32WindowsTest, ConnectionStoresWhatItShowsAndAboutEnablesItsButtons)
 {
     Start("");
-    windows->form3->FormActivate();
+    windows->connectionDialog->Activate();
     EXPECT_NE(dir.Read("ostv.ini").find("Port=0"), std::string::npos);
     EXPECT_EQ(dir.Read("ostv.ini").find("UseProxy"), std::string::npos);
 
-    TForm5& about = *windows->form5;
-    const HWND web = GetDlgItem(about.Handle(), TForm5::kButton1);
+    AboutDialog& about = *windows->aboutDialog;
+    const HWND web = FindControl(about.Handle(), "Button1");
     EXPECT_FALSE(IsWindowEnabled(web));
-    about.FormActivate();
+    about.Activate();
     EXPECT_TRUE(IsWindowEnabled(web));
-    about.FormHide();
+    about.Deactivate();
     EXPECT_FALSE(IsWindowEnabled(web));
 }
 
@@ -340,30 +344,29 @@ TEST_F(Win32WindowsTest, ButtonsAfterNewRemoveAndOkShowTheirOwnCaptionsInTheirRo
     UpdateWindow(f1.Handle());
     ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1"}, *texts);
 
-    TForm2& f2 = *windows->form2;
-    f2.FormActivate();
-    Click(f2, TForm2::kButton1);  // New
-    SetWindowTextW(GetDlgItem(f2.Handle(), TForm2::kEdit3), L"Third");
-    Click(f2, TForm2::kButton4);  // OK
+    ConfigurationDialog& f2 = *windows->configurationDialog;
+    f2.Activate();
+    Click(f2, "Button1");  // New
+    SetWindowTextW(FindControl(f2.Handle(), "Edit3"), L"Third");
+    Click(f2, "Button4");  // OK
     ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1", "Third"}, *texts);
 
-    f2.FormActivate();
-    Click(f2, TForm2::kButton2);  // Remove the first
-    Click(f2, TForm2::kButton2);  // and the second
-    Click(f2, TForm2::kButton4);
+    f2.Activate();
+    Click(f2, "Button2");  // Remove the first
+    Click(f2, "Button2");  // and the second
+    Click(f2, "Button4");
     ExpectPanelAsDesigned(f1, {"Third"}, *texts);
 }
 
 TEST_F(Win32WindowsTest, GermanCaptionsKeepClearOfTheirButtonsEdges)
 {
     Start("", "de");
-    TForm2& f2 = *windows->form2;
-    f2.FormActivate();
-    const int row[] = {TForm2::kButton7, TForm2::kButton1, TForm2::kButton2,
-                       TForm2::kButton6, TForm2::kButton5, TForm2::kButton4};
+    ConfigurationDialog& f2 = *windows->configurationDialog;
+    f2.Activate();
+    const char* row[] = {"Button7", "Button1", "Button2", "Button6", "Button5", "Button4"};
     int right = 136;
-    for (const int id : row) {
-        const HWND button = GetDlgItem(f2.Handle(), id);
+    for (const char* id : row) {
+        const HWND button = FindControl(f2.Handle(), id);
         SCOPED_TRACE(WindowBytes(button));
         const RECT r = RectIn(button, f2.Handle());
         EXPECT_LE(Form::CaptionWidth(button) + Form::kCaptionMargin, r.right) << "caption within its button";
@@ -372,5 +375,58 @@ TEST_F(Win32WindowsTest, GermanCaptionsKeepClearOfTheirButtonsEdges)
         right = r.left + r.right;
     }
     EXPECT_LE(right, 561);
-    EXPECT_EQ(WindowBytes(GetDlgItem(f2.Handle(), TForm2::kButton7)), "&Reparieren");
+    EXPECT_EQ(WindowBytes(FindControl(f2.Handle(), "Button7")), "&Reparieren");
+}
+
+namespace {
+
+// The tab stops as the dialog manager visits them, disabled ones too: the children in their
+// z-order, those of a control parent (a panel) in its place.
+void TabStopsInOrder(HWND parent, std::vector<std::string>& names)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            TabStopsInOrder(child, names);
+        else if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP)
+            names.push_back(ObjectName(child));
+    }
+}
+
+}  // namespace
+
+// Every window as the Win32 front end builds it, read back against its description: each
+// control's object name, rectangle within its parent and place in the keyboard order.
+TEST_F(Win32WindowsTest, EveryControlIsBuiltAsDescribed)
+{
+    Start("");
+    for (const WindowDescription* d : AllWindowDescriptions()) {
+        SCOPED_TRACE(d->name);
+        const HWND form = FindWindowExW(nullptr, nullptr, Widen(d->name).c_str(), nullptr);
+        ASSERT_NE(form, nullptr) << "not built";
+        EXPECT_EQ(ClientSize(form).cx, d->clientWidth);
+        EXPECT_EQ(ClientSize(form).cy, d->clientHeight);
+        for (const ControlDescription& c : d->controls) {
+            const HWND control = FindControl(form, c.name);
+            ASSERT_NE(control, nullptr) << c.name << " not built";
+            EXPECT_EQ(ObjectName(control), c.name);
+            RECT place = RectIn(control, form);
+            if (!c.parent.empty()) {
+                const RECT parent = RectIn(FindControl(form, c.parent), form);
+                place.left -= parent.left;
+                place.top -= parent.top;
+            }
+            EXPECT_EQ(place.left, c.place.left) << c.name;
+            EXPECT_EQ(place.top, c.place.top) << c.name;
+            EXPECT_EQ(place.right, c.place.width) << c.name << " width";
+            EXPECT_EQ(place.bottom, c.place.height) << c.name << " height";
+            EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, c.TabStop()) << c.name;
+        }
+        const auto stops = d->TabOrder();
+        std::vector<std::string> visited;
+        TabStopsInOrder(form, visited);
+        std::vector<std::string> described;
+        for (const ControlDescription* c : stops)
+            described.push_back(c->name);
+        EXPECT_EQ(visited, described);
+    }
 }

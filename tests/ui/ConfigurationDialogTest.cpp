@@ -28,8 +28,8 @@ class ConfigurationDialogTest : public QObject {
     static void Open(UiWorld& world)
     {
         world.form1->FormActivate();
-        world.form2->show();
-        QVERIFY(QTest::qWaitForWindowActive(world.form2));
+        world.configuration->show();
+        QVERIFY(QTest::qWaitForWindowActive(world.configuration));
     }
 
     static void Type(QWidget* field, const QString& text)
@@ -44,13 +44,13 @@ private slots:
     {
         UiWorld world;
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         QCOMPARE(f.StringGrid1->rowCount(), 1);
         for (QLineEdit* field : {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5})
             QVERIFY(field->text().isEmpty());
         QCOMPARE(f.ComboBox1->currentText(), QString("<OSI>"));
         f.Button4->click();
-        QVERIFY(!f.isVisible());
+        QVERIFY(!f.dialog.isVisible());
         QVERIFY(!world.HasSetting("Clients", "Client#0Patch"));
         QVERIFY(world.form1->ProfileButtons.At(0) == nullptr);
         QCOMPARE(world.form1->ConfigurationButton->y(), 2);
@@ -60,7 +60,7 @@ private slots:
     {
         UiWorld world;
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         f.Button1->click();
         QCOMPARE(f.StringGrid1->rowCount(), 2);
         QCOMPARE(f.StringGrid1->currentRow(), 1);
@@ -78,11 +78,11 @@ private slots:
     {
         UiWorld world(Profiles({{"<OSI>", "One"}, {"<OSI>", "Two"}, {"<OSI>", "Three"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         f.StringGrid1->setCurrentCell(1, 0);
         QCOMPARE(f.Edit3->text(), QString("Two"));
         f.Button2->click();
-        QCOMPARE(f.CurrentRow(), 1);
+        QCOMPARE(f.dialog.CurrentRow(), 1);
         QCOMPARE(f.Edit3->text(), QString("Three"));
         QCOMPARE(f.Edit1->text(), QString("acc2"));
 
@@ -107,11 +107,11 @@ private slots:
     {
         UiWorld world(Profiles({{"<OSI>", "One"}, {"<OSI>", "Two"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         f.StringGrid1->setCurrentCell(1, 0);
         f.Button2->click();
         QCOMPARE(f.StringGrid1->rowCount(), 1);
-        QCOMPARE(f.CurrentRow(), 0);
+        QCOMPARE(f.dialog.CurrentRow(), 0);
         QCOMPARE(f.StringGrid1->currentRow(), 0);
         QCOMPARE(f.Edit3->text(), QString("One"));
     }
@@ -120,12 +120,12 @@ private slots:
     {
         UiWorld world(Profiles({{"<OSI>", "One"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         Type(f.Edit3, "X");
         f.Button1->click();
         f.Button5->click();
         QCOMPARE(world.Setting("Clients", "Client#0Shard"), std::string("One"));
-        f.show();  // reopening discards what was not confirmed
+        f.dialog.show();  // reopening discards what was not confirmed
         QCOMPARE(f.StringGrid1->rowCount(), 1);
         QCOMPARE(f.Edit3->text(), QString("One"));
     }
@@ -135,14 +135,14 @@ private slots:
         UiWorld world(Profiles({{"<OSI>", "Own"}}));
         world.dir.Write("Patches/Alpha.ini", "[Custom]\r\nShardName=Alpha Shard\r\nIP=10.0.0.1,2593\r\n");
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         QCOMPARE(f.ComboBox1->findText("ALPHA"), 1);  // sorted after "<OSI>"
 
         // Typed in small letters and left: not a listed name.
         Type(f.ComboBox1, "alpha");
         f.Edit3->setFocus(Qt::TabFocusReason);
         QCOMPARE(f.ComboBox1->currentText(), QString("<OSI>"));
-        QCOMPARE(f.Rows()[0].patch, std::string("<OSI>"));
+        QCOMPARE(f.dialog.Rows()[0].patch, std::string("<OSI>"));
 
         // Chosen from the list: shard name and address from the set, address locked.
         f.ComboBox1->setFocus(Qt::TabFocusReason);
@@ -151,8 +151,8 @@ private slots:
         QCOMPARE(f.Edit3->text(), QString("Alpha Shard"));
         QCOMPARE(f.Edit4->text(), QString("10.0.0.1,2593"));
         QVERIFY(!f.Edit4->isEnabled());
-        QCOMPARE(f.Rows()[0].shard, std::string("Alpha Shard"));
-        QCOMPARE(f.Rows()[0].ip, std::string("10.0.0.1,2593"));
+        QCOMPARE(f.dialog.Rows()[0].shard, std::string("Alpha Shard"));
+        QCOMPARE(f.dialog.Rows()[0].ip, std::string("10.0.0.1,2593"));
 
         // Back to "<OSI>": the address is free again and the texts stay.
         f.ComboBox1->setCurrentIndex(0);
@@ -175,24 +175,24 @@ private slots:
         std::filesystem::remove(world.dir.Path("ostv.ini"));
         std::filesystem::create_directory(world.dir.Path("ostv.ini"));  // cannot be replaced
         MessageBoxCatcher box;
-        world.form2->Button4->click();
+        ConfigurationForm(*world.configuration).Button4->click();
         QCOMPARE(box.texts.size(), 1);
         QVERIFY(box.texts[0].startsWith("Unable to write to "));
         QVERIFY(box.texts[0].endsWith("ostv.ini."));
-        QVERIFY(world.form2->isVisible());
+        QVERIFY(world.configuration->isVisible());
     }
 
     void PasswordIsStoredScrambledAndShownPlain()
     {
         UiWorld world(Profiles({{"<OSI>", "One"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         Type(f.Edit5, QString::fromUtf8("s\u00E9cret"));
         QCOMPARE(f.Edit5->displayText(), QString("******"));
         f.Button4->click();  // the field still holds the focus: OK stores it first
         QCOMPARE(world.Setting("Clients", "Client#0PW"), ScramblePassword("s\xE9" "cret"));
 
-        world.form2->show();
+        world.configuration->show();
         QCOMPARE(f.Edit5->text(), QString::fromUtf8("s\u00E9cret"));
     }
 
@@ -200,15 +200,15 @@ private slots:
     {
         UiWorld world(Profiles({{"<OSI>", "One"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         Type(f.Edit5, QString::fromUtf8("p\u00F3w"));  // 243 scrambles to NUL
         MessageBoxCatcher box;
         f.Button4->click();
         QCOMPARE(box.texts.size(), 1);
         QVERIFY(box.texts[0].contains("243"));
-        QVERIFY(f.isVisible());
+        QVERIFY(f.dialog.isVisible());
         QVERIFY(!world.HasSetting("Clients", "Client#0PW"));
-        QCOMPARE(f.focusWidget(), f.Edit5);
+        QCOMPARE(f.dialog.focusWidget(), f.Edit5);
     }
 
     // The address of a patch set's profile cannot be edited, however its row is reached; one
@@ -217,7 +217,7 @@ private slots:
     {
         UiWorld world(Profiles({{"FOREST", "Forest"}, {"<OSI>", "Own"}}));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         QVERIFY(!f.Edit4->isEnabled());
         f.StringGrid1->setCurrentCell(1, 0);
         QVERIFY(f.Edit4->isEnabled());
@@ -228,15 +228,15 @@ private slots:
         f.Button4->click();
         QCOMPARE(box.texts.size(), 1);
         QVERIFY(box.texts[0].contains("\"play.example.org\" of \"Own\""));
-        QVERIFY(f.isVisible());
-        QCOMPARE(f.CurrentRow(), 1);
+        QVERIFY(f.dialog.isVisible());
+        QCOMPARE(f.dialog.CurrentRow(), 1);
         QVERIFY(f.Edit4->isEnabled());
-        QCOMPARE(f.focusWidget(), f.Edit4);
+        QCOMPARE(f.dialog.focusWidget(), f.Edit4);
         QVERIFY(!world.HasSetting("Clients", "Client#1IP"));
         f.Edit4->clear();
         Type(f.Edit4, "play.example.org,2593");
         f.Button4->click();
-        QVERIFY(!f.isVisible());
+        QVERIFY(!f.dialog.isVisible());
         QCOMPARE(world.Setting("Clients", "Client#1IP"), std::string("play.example.org,2593"));
     }
 
@@ -247,12 +247,12 @@ private slots:
             thirty.emplace_back("<OSI>", "S" + std::to_string(i));
         UiWorld world(Profiles(thirty));
         Open(world);
-        ui::TForm2& f = *world.form2;
+        ConfigurationForm f(*world.configuration);
         MessageBoxCatcher box;
         f.Button1->click();
         QCOMPARE(box.texts.size(), 1);
         QCOMPARE(f.StringGrid1->rowCount(), 30);
-        QCOMPARE(f.Rows().size(), std::size_t(30));
+        QCOMPARE(f.dialog.Rows().size(), std::size_t(30));
     }
 };
 

@@ -31,7 +31,7 @@ private slots:
         QFETCH(QString, proxy);
         QFETCH(QString, port);
         UiWorld world(settings.toStdString());
-        world.form3->show();
+        world.connection->show();
         QCOMPARE(QString::fromStdString(world.Setting("Connection", "UseProxy")), useProxy);
         QCOMPARE(QString::fromStdString(world.Setting("Connection", "Proxy")), proxy);
         QCOMPARE(QString::fromStdString(world.Setting("Connection", "Port")), port);
@@ -40,8 +40,8 @@ private slots:
     void EveryEditIsStoredAtOnce()
     {
         UiWorld world;
-        world.form3->show();
-        ui::TForm3& f = *world.form3;
+        world.connection->show();
+        ConnectionForm f(*world.connection);
         f.CheckBox1->setChecked(true);
         QCOMPARE(world.Setting("Connection", "UseProxy"), std::string("1"));
         f.Edit2->clear();
@@ -56,8 +56,8 @@ private slots:
     void APortThatIsNoNumberIsRefused()
     {
         UiWorld world;
-        world.form3->show();
-        ui::TForm3& f = *world.form3;
+        world.connection->show();
+        ConnectionForm f(*world.connection);
         f.Edit2->clear();
         QTest::keyClicks(f.Edit2, "80x80");
         QCOMPARE(world.Setting("Connection", "Port"), std::string("80"));
@@ -65,10 +65,10 @@ private slots:
         f.Button1->click();
         QTRY_COMPARE(box.texts.size(), 1);
         QVERIFY(box.texts[0].contains("\"80x80\" is not a number from 0 to 65535"));
-        QVERIFY(f.isVisible());
+        QVERIFY(f.dialog.isVisible());
         f.Edit2->setText("8080");
         f.Button1->click();
-        QVERIFY(!f.isVisible());
+        QVERIFY(!f.dialog.isVisible());
         QCOMPARE(world.Setting("Connection", "Port"), std::string("8080"));
     }
 };
@@ -109,12 +109,12 @@ private slots:
         UiWorld world("[Custom]\r\nPSStatic=s1\r\nPSMap=s1\r\nPSMulti=s1\r\nPSVerdata=s1\r\n");
         MakeCd(world, missing.toStdString());
         std::filesystem::permissions(world.dir.Path("cd/client/map0.mul"), std::filesystem::perms::owner_read);
-        world.form4->show();
-        QCOMPARE(Lines(*world.form4->Memo1), QStringList{"RepairForm_Message"});
-        world.form4->Edit1->setText(QString::fromStdString(world.dir.Root() + "cd"));  // no separator at the end
-        world.form4->Button2->click();
+        world.repair->show();
+        QCOMPARE(Lines(*RepairForm(*world.repair).Memo1), QStringList{"RepairForm_Message"});
+        RepairForm(*world.repair).Edit1->setText(QString::fromStdString(world.dir.Root() + "cd"));  // no separator at the end
+        RepairForm(*world.repair).Button2->click();
 
-        QCOMPARE(Lines(*world.form4->Memo1), lines);
+        QCOMPARE(Lines(*RepairForm(*world.repair).Memo1), lines);
         for (const char* name : kCdFiles) {
             const std::string backup = std::string("Patches/Backup/") + name;
             QCOMPARE(world.dir.Exists(backup), name != missing.toStdString());
@@ -125,16 +125,16 @@ private slots:
         for (const char* tag : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
             QCOMPARE(world.Setting("Custom", tag), std::string("-1"));
         QCOMPARE(world.Setting("Custom", "UOCDPath"), world.dir.Root() + "cd");
-        QVERIFY(world.form4->Button2->isEnabled());
+        QVERIFY(RepairForm(*world.repair).Button2->isEnabled());
     }
 
     void NothingCopiedStillMarksEveryGroup()
     {
         UiWorld world;
-        world.form4->show();
-        world.form4->Edit1->setText(QString::fromStdString(world.dir.Root() + "nocd/"));
-        world.form4->Button2->click();
-        QCOMPARE(Lines(*world.form4->Memo1).size(), 12);
+        world.repair->show();
+        RepairForm(*world.repair).Edit1->setText(QString::fromStdString(world.dir.Root() + "nocd/"));
+        RepairForm(*world.repair).Button2->click();
+        QCOMPARE(Lines(*RepairForm(*world.repair).Memo1).size(), 12);
         for (const char* tag : {"PSStatic", "PSMap", "PSMulti", "PSVerdata"})
             QCOMPARE(world.Setting("Custom", tag), std::string("-1"));
     }
@@ -146,16 +146,16 @@ private slots:
     void ButtonsLiveOnlyWhileShownAndTheAddressGoesToTheShell()
     {
         UiWorld world;
-        ui::TForm5& f = *world.form5;
+        AboutForm f(*world.about);
         QVERIFY(!f.Button1->isEnabled());
-        f.show();
+        f.dialog.show();
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
         f.Button1->click();
         QCOMPARE(world.opened, std::vector<std::string>{"https://example.org/"});
-        QVERIFY(f.isVisible() && f.Button1->isEnabled());
+        QVERIFY(f.dialog.isVisible() && f.Button1->isEnabled());
         f.Button2->click();
-        QVERIFY(!f.isVisible() && !f.Button1->isEnabled());
-        f.show();
+        QVERIFY(!f.dialog.isVisible() && !f.Button1->isEnabled());
+        f.dialog.show();
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
         QCOMPARE(f.Image1->pixmap().size(), QSize(500, 80));
     }
@@ -164,7 +164,7 @@ private slots:
     void BannerShowsBothVersions()
     {
         UiWorld world;
-        const QString version = world.form5->Image1->accessibleDescription();
+        const QString version = AboutForm(*world.about).Image1->accessibleDescription();
         QVERIFY(version.startsWith("V3.00.01, release "));
         QCOMPARE(version.mid(18), QString::fromStdString(ReleaseVersion()));
         QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(version.mid(18)).hasMatch());

@@ -189,9 +189,9 @@ private slots:
             QVERIFY(world.form1->LaunchRunning());
             world.form1->ProfileButtons.At(1)->click();
             QTimer::singleShot(200, [&] {
-                if (QApplication::activeModalWidget() == world.form2) {
+                if (QApplication::activeModalWidget() == world.configuration) {
                     dialogShown = true;
-                    world.form2->reject();
+                    world.configuration->reject();
                 }
             });
             world.form1->ConfigurationButton->click();

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "ui/FormBuilder.h"
+
 namespace ostv::test {
 
 UiWorld::UiWorld(const std::string& settings, bool otherInstance)
@@ -30,10 +32,65 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
     app = std::make_unique<Application>(GameDirectory(dir.Root()), texts, services);
     windows = std::make_unique<ui::Windows>(*app, "https://example.org/", [otherInstance] { return otherInstance; });
     form1 = windows->form1.get();
-    form2 = windows->form2.get();
-    form3 = windows->form3.get();
-    form4 = windows->form4.get();
-    form5 = windows->form5.get();
+    configuration = windows->configurationDialog.get();
+    connection = windows->connectionDialog.get();
+    repair = windows->repairDialog.get();
+    about = windows->aboutDialog.get();
+}
+
+namespace {
+
+template <class Widget>
+Widget* Find(const QWidget& form, const char* name)
+{
+    return ui::Control<Widget>(&form, name);
+}
+
+}  // namespace
+
+ConfigurationForm::ConfigurationForm(ui::ConfigurationDialog& d)
+    : dialog(d),
+      StringGrid1(Find<QTableWidget>(d, "StringGrid1")),
+      Edit1(Find<QLineEdit>(d, "Edit1")),
+      Edit2(Find<QLineEdit>(d, "Edit2")),
+      Edit3(Find<QLineEdit>(d, "Edit3")),
+      Edit4(Find<QLineEdit>(d, "Edit4")),
+      Edit5(Find<QLineEdit>(d, "Edit5")),
+      ComboBox1(Find<QComboBox>(d, "ComboBox1")),
+      Button1(Find<QPushButton>(d, "Button1")),
+      Button2(Find<QPushButton>(d, "Button2")),
+      Button3(Find<QPushButton>(d, "Button3")),
+      Button4(Find<QPushButton>(d, "Button4")),
+      Button5(Find<QPushButton>(d, "Button5")),
+      Button6(Find<QPushButton>(d, "Button6")),
+      Button7(Find<QPushButton>(d, "Button7"))
+{
+}
+
+ConnectionForm::ConnectionForm(ui::ConnectionDialog& d)
+    : dialog(d),
+      CheckBox1(Find<QCheckBox>(d, "CheckBox1")),
+      Edit1(Find<QLineEdit>(d, "Edit1")),
+      Edit2(Find<QLineEdit>(d, "Edit2")),
+      Button1(Find<QPushButton>(d, "Button1"))
+{
+}
+
+RepairForm::RepairForm(ui::RepairDialog& d)
+    : dialog(d),
+      Edit1(Find<QLineEdit>(d, "Edit1")),
+      Memo1(Find<ui::MemoBox>(d, "Memo1")),
+      Button2(Find<QPushButton>(d, "Button2")),
+      Button3(Find<QPushButton>(d, "Button3"))
+{
+}
+
+AboutForm::AboutForm(ui::AboutDialog& d)
+    : dialog(d),
+      Image1(Find<QLabel>(d, "Image1")),
+      Button1(Find<QPushButton>(d, "Button1")),
+      Button2(Find<QPushButton>(d, "Button2"))
+{
 }
 
 std::string UiWorld::Setting(const char* section, const std::string& key) const

@@ -11,5 +11,6 @@ std::unique_ptr<QObject> MakeConnectionDialogTest();
 std::unique_ptr<QObject> MakeRepairDialogTest();
 std::unique_ptr<QObject> MakeAboutDialogTest();
 std::unique_ptr<QObject> MakeGameDirectoryPickerTest();
+std::unique_ptr<QObject> MakeWindowDescriptionsTest();
 
 }  // namespace ostv::test

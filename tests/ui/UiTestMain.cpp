@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         {"RepairDialog", ostv::test::MakeRepairDialogTest},
         {"AboutDialog", ostv::test::MakeAboutDialogTest},
         {"GameDirectoryPicker", ostv::test::MakeGameDirectoryPickerTest},
+        {"WindowDescriptions", ostv::test::MakeWindowDescriptionsTest},
     };
     if (argc < 2 || !suites.count(argv[1])) {
         std::fprintf(stderr, "usage: %s SUITE [QtTest options]\n", argv[0]);

@@ -1,11 +1,9 @@
 #pragma once
-// TForm2, the configuration dialog: a view over the configuration presenter, which keeps the
+// The configuration dialog (TForm2): a view over the configuration presenter, which keeps the
 // profiles in an in-memory table and writes them at OK.
 #include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <string>
 #include <vector>
@@ -15,60 +13,21 @@
 
 namespace ostv::ui {
 
-class TForm2 : public QDialog, private ConfigurationView {
+class ConfigurationDialog : public QDialog, private ConfigurationView {
     Q_OBJECT
 public:
-    TForm2(IniFile& settings, const GameDirectory& dir, const TextSource& texts, QWidget* parent = nullptr);
+    ConfigurationDialog(IniFile& settings, const GameDirectory& dir, const TextSource& texts,
+                        QWidget* parent = nullptr);
 
     // The table behind the fields; the password column holds the stored (scrambled) form.
     const std::vector<Profile>& Rows() const { return presenter_.Rows(); }
     int CurrentRow() const { return presenter_.CurrentRow(); }
-
-    QTableWidget* StringGrid1;
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox6;
-    QLineEdit* Edit5;
-    QGroupBox* GroupBox2;
-    QLineEdit* Edit2;
-    QPushButton* Button3;
-    QGroupBox* GroupBox3;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit3;
-    QGroupBox* GroupBox5;
-    QLineEdit* Edit4;
-    QPushButton* Button7;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button6;
-    QPushButton* Button5;
-    QPushButton* Button4;
 
 signals:
     // OK wrote the profiles.
     void profilesSaved();
     void connectionRequested();
     void repairRequested();
-
-public slots:
-    void FormActivate();
-    void StringGrid1SelectCell(int row);
-    void Edit1Exit();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
-    bool Edit5Exit();
-    void Button3Click();
-    void ComboBox1Enter();
-    void ComboBox1Change();
-    void ComboBox1Exit();
-    void Button1Click();
-    void Button2Click();
-    void Button6Click();
-    void Button7Click();
-    void Button4Click();
-    void Button5Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,12 +46,25 @@ private:
     void Tell(const std::string& message) override;
     void RefusePassword(const std::string& message) override;
     void RefuseAddress(const std::string& message) override;
+    EditedField FieldInEdit() const override;
 
-    QGroupBox* MakeBox(int top);
-    bool LeaveFields();
+    void onActivated();
+    void onPasswordLeft();
+    void onChooseClient();
+    void onConnection();
+    void onRepair();
+    void onOk();
+    void onCancel();
 
     const TextSource& texts_;
     ConfigurationPresenter presenter_;
+    QTableWidget* profileGrid_;
+    QLineEdit* accountEdit_;
+    QLineEdit* passwordEdit_;
+    QLineEdit* clientEdit_;
+    QComboBox* patchSetCombo_;
+    QLineEdit* shardEdit_;
+    QLineEdit* addressEdit_;
     bool selecting_ = false;     // the grid's selection moved by the program
     bool refusalShown_ = false;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// TForm2, the configuration dialog: a view over the configuration presenter, which keeps the
+// The configuration dialog (TForm2): a view over the configuration presenter, which keeps the
 // profiles in an in-memory table and writes them at OK.
 #include <functional>
 #include <string>
@@ -11,44 +11,23 @@
 
 namespace ostv::win32 {
 
-class TForm2 final : public Form, private ConfigurationView {
+class ConfigurationDialog final : public Form, private ConfigurationView {
 public:
-    enum : int { kStringGrid1 = 100, kGroupBox1, kEdit1, kGroupBox6, kEdit5, kGroupBox2, kEdit2, kButton3,
-                 kGroupBox3, kComboBox1, kGroupBox4, kEdit3, kGroupBox5, kEdit4, kButton7, kButton1, kButton2,
-                 kButton6, kButton5, kButton4 };
-
-    TForm2(IniFile& settings, const GameDirectory& dir, const TextSource& texts, HWND owner);
+    ConfigurationDialog(IniFile& settings, const GameDirectory& dir, const TextSource& texts, HWND owner);
 
     // OK wrote the profiles; the Connection and Repair buttons.
     std::function<void()> profilesSaved;
     std::function<void()> connectionRequested;
     std::function<void()> repairRequested;
 
+    // The table behind the fields; the password column holds the stored (scrambled) form.
     const std::vector<Profile>& Rows() const { return presenter_.Rows(); }
     int CurrentRow() const { return presenter_.CurrentRow(); }
 
-    void FormActivate();
-    void StringGrid1SelectCell(int row);
-    void Edit1Exit();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
-    bool Edit5Exit();
-    void Button3Click();
-    void ComboBox1Enter();
-    void ComboBox1Change(const std::string& text);
-    void ComboBox1Exit();
-    void Button1Click();
-    void Button2Click();
-    void Button6Click();
-    void Button7Click();
-    void Button4Click();
-    void Button5Click();
-
 protected:
-    void OnShow() override { FormActivate(); }
+    void OnShow() override { onActivated(); }
     void OnCommand(int id, int code, HWND control) override;
-    void OnCloseBox() override { Button5Click(); }
+    void OnCloseBox() override { onCancel(); }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -64,14 +43,34 @@ private:
     void Tell(const std::string& message) override;
     void RefusePassword(const std::string& message) override;
     void RefuseAddress(const std::string& message) override;
+    EditedField FieldInEdit() const override;
 
-    bool LeaveFields();
+    void onActivated();
+    void onPatchSetChosen();
+    void onChooseClient();
+    void onConnection();
+    void onRepair();
+    void onCancel();
     void SetProgramText(HWND control, const std::string& text);
     void DrawGridRow(const DRAWITEMSTRUCT& item);
+    void Warn(const std::string& message, HWND field);
 
     const TextSource& texts_;
     ConfigurationPresenter presenter_;
-    HWND tooltip_ = nullptr;
+    HWND profileGrid_ = nullptr;
+    HWND accountEdit_ = nullptr;
+    HWND passwordEdit_ = nullptr;
+    HWND clientEdit_ = nullptr;
+    HWND chooseClientButton_ = nullptr;
+    HWND patchSetCombo_ = nullptr;
+    HWND shardEdit_ = nullptr;
+    HWND addressEdit_ = nullptr;
+    HWND repairButton_ = nullptr;
+    HWND newButton_ = nullptr;
+    HWND removeButton_ = nullptr;
+    HWND connectionButton_ = nullptr;
+    HWND cancelButton_ = nullptr;
+    HWND okButton_ = nullptr;
     int programSetting_ = 0;     // the program, not the user, is changing a field
     int away_ = 0;               // a box or dialog of this form has the focus
     bool refusalShown_ = false;

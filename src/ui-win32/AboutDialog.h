@@ -1,5 +1,5 @@
 #pragma once
-// TForm5, the about dialog: the banner, the web site button and OK.
+// The about dialog (TForm5): the banner, the web site button and OK.
 #include <functional>
 #include <string>
 
@@ -7,31 +7,27 @@
 
 namespace ostv::win32 {
 
-class TForm5 final : public Form {
+class AboutDialog final : public Form {
 public:
-    enum : int { kImage1 = 100, kButton1, kButton2 };
-
-    TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner);
-    ~TForm5() override;
-
-    void FormActivate();
-    void FormHide();
-    void Button1Click();
-    void Button2Click() { Close(); }
+    AboutDialog(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner);
+    ~AboutDialog() override;
 
 protected:
-    void OnShow() override { FormActivate(); }
-    void OnHide() override { FormHide(); }
+    // The buttons live only while the dialog is shown.
+    void OnShow() override;
+    void OnHide() override;
     void OnCommand(int id, int code, HWND control) override;
     // No close box: only OK closes the dialog.
     void OnCloseBox() override {}
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void onOpenWebSite();
+
     std::string webAddress_;
     std::function<void(const std::string&)> shellOpen_;
     HBITMAP banner_ = nullptr;
-    HBRUSH background_ = nullptr;
+    HWND webButton_ = nullptr;
+    HWND okButton_ = nullptr;
 };
 
 // The 500 x 80 banner: the product name in large white letters over blue with light rays,

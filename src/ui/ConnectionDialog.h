@@ -1,10 +1,8 @@
 #pragma once
-// TForm3, the connection dialog: the proxy settings of the auto-update, stored at every
+// The connection dialog (TForm3): the proxy settings of the auto-update, stored at every
 // change by its presenter.
 #include <QCheckBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,25 +11,10 @@
 
 namespace ostv::ui {
 
-class TForm3 : public QDialog {
+class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm3(IniFile& settings, const TextSource& texts, QWidget* parent = nullptr);
-
-    QGroupBox* GroupBox1;
-    QCheckBox* CheckBox1;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
-
-public slots:
-    void FormActivate();
-    void CheckBox1Click();
-    void Edit1Change();
-    void Edit2Change();
-    void Button1Click();
+    ConnectionDialog(IniFile& settings, const TextSource& texts, QWidget* parent = nullptr);
 
     // OK, the close box and Escape all end here; a port that is no number keeps the dialog open.
     void done(int result) override;
@@ -40,8 +23,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void onActivated();
+    void onUseProxyChanged();
+    void onProxyChanged();
+    void onPortChanged();
+
     ConnectionPresenter presenter_;
     const TextSource& texts_;
+    QCheckBox* useProxyCheck_;
+    QLineEdit* proxyEdit_;
+    QLineEdit* portEdit_;
+    QPushButton* okButton_;
 };
 
 }  // namespace ostv::ui

@@ -1,5 +1,6 @@
-#include "ui/Unit5.h"
+#include "ui/AboutDialog.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,9 @@
 #include "app/Version.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormBuilder.h"
 #include "ui/FormStyle.h"
+#include "presenters/WindowDescriptions.h"
 
 namespace ostv::ui {
 
@@ -60,85 +63,60 @@ QPixmap DrawBanner(const QString& version)
     return QPixmap::fromImage(image);
 }
 
-TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen,
-               QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      webAddress_(std::move(webAddress)),
-      shellOpen_(std::move(shellOpen))
+AboutDialog::AboutDialog(std::string webAddress, std::function<void(const std::string&)> shellOpen,
+                         QWidget* parent)
+    : QDialog(parent), webAddress_(std::move(webAddress)), shellOpen_(std::move(shellOpen))
 {
-    setObjectName("Form5");
-    setFont(FormFont());
-    setWindowTitle("About...");
-    FixClientSize(this, 500, 115);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0, 96, 255));
-    setPalette(palette);
-    setAutoFillBackground(true);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, 500, 80);
+    BuildForm(this, AboutDialogDescription());
+    webButton_ = Control<QPushButton>(this, "Button1");
+    okButton_ = Control<QPushButton>(this, "Button2");
+    auto* banner = Control<QLabel>(this, "Image1");
     const QString version = QString::fromStdString(AboutVersionText());
-    Image1->setPixmap(DrawBanner(version));
-    Image1->setAccessibleDescription(version);
-    Button1 = new QPushButton(FromAnsi(webAddress_), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(0, 80, 500, 18);
-    Button1->setEnabled(false);
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton("OK", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(0, 98, 500, 18);
-    Button2->setEnabled(false);
-    Button2->setAutoDefault(false);
-    setTabOrder(Button1, Button2);
+    banner->setPixmap(DrawBanner(version));
+    banner->setAccessibleDescription(version);
+    webButton_->setText(FromAnsi(webAddress_));
 
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(webButton_, &QPushButton::clicked, this, &AboutDialog::onOpenWebSite);
+    connect(okButton_, &QPushButton::clicked, this, &AboutDialog::accept);
 }
 
-void TForm5::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         CentreOnScreen(this);
-        FormActivate();
+        onActivated();
     }
 }
 
-void TForm5::hideEvent(QHideEvent* event)
+void AboutDialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        FormHide();
+        onHidden();
 }
 
-void TForm5::FormActivate()
+void AboutDialog::onActivated()
 {
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
+    webButton_->setEnabled(true);
+    okButton_->setEnabled(true);
 }
 
-void TForm5::FormHide()
+void AboutDialog::onHidden()
 {
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
+    webButton_->setEnabled(false);
+    okButton_->setEnabled(false);
 }
 
 // The shell's own failure is not reported; the button comes back in any case.
-void TForm5::Button1Click()
+void AboutDialog::onOpenWebSite()
 {
-    Button1->setEnabled(false);
+    webButton_->setEnabled(false);
     Guarded(this, [&] {
         if (shellOpen_)
             shellOpen_(webAddress_);
     });
-    Button1->setEnabled(true);
-}
-
-void TForm5::Button2Click()
-{
-    accept();
+    webButton_->setEnabled(true);
 }
 
 }  // namespace ostv::ui
