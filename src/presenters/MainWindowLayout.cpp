@@ -18,4 +18,24 @@ MainWindowLayout LayOutMainWindow(int profileButtons)
     return layout;
 }
 
+FittedName FitName(const std::string& name, const Placement& button, const std::function<int(const std::string&)>& width)
+{
+    // The room a caption keeps from the button's edges.
+    const int room = button.width - 8;
+    if (width(name) <= room)
+        return {name, ""};
+    const std::string ellipsis = "\x85";
+    // Longer beginnings are never narrower: the longest one that fits lies where the test
+    // turns from fitting to not.
+    std::size_t fits = 0, tooLong = name.size();
+    while (tooLong - fits > 1) {
+        const std::size_t mid = fits + (tooLong - fits) / 2;
+        if (width(name.substr(0, mid) + ellipsis) <= room)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    return {name.substr(0, fits) + ellipsis, name};
+}
+
 }  // namespace ostv

@@ -3,6 +3,9 @@
 // the design size holds 8 profiles with Configuration, About and Exit below them; with more,
 // the window, the panel and the message box grow by what the extra rows need and the gauge
 // moves down with them, so that every button stays within reach.
+#include <functional>
+#include <string>
+
 namespace ostv {
 
 struct Placement {
@@ -33,5 +36,14 @@ struct MainWindowLayout {
 
 // `profileButtons` profile rows, then Configuration, About and Exit.
 MainWindowLayout LayOutMainWindow(int profileButtons);
+
+// A profile's name on its button: whole when it fits; else its longest beginning that fits,
+// followed by "\x85" (the ellipsis of Windows-1252), with the whole name as the tooltip.
+// `width` measures a caption in the button's font.
+struct FittedName {
+    std::string caption;
+    std::string tooltip;  // empty when the name fits
+};
+FittedName FitName(const std::string& name, const Placement& button, const std::function<int(const std::string&)>& width);
 
 }  // namespace ostv

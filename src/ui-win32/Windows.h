@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "ui-win32/Unit1.h"
+#include "ui-win32/MainWindow.h"
 #include "ui-win32/Unit2.h"
 #include "ui-win32/Unit3.h"
 #include "ui-win32/Unit4.h"
@@ -21,7 +21,7 @@ struct Windows {
     // The modal dialog now shown, else the main window.
     HWND Front() const;
 
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<MainWindow> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm4> form4;

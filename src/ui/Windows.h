@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -18,7 +18,7 @@ namespace ostv::ui {
 struct Windows {
     Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance);
 
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<MainWindow> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm4> form4;

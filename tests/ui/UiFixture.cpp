@@ -66,4 +66,9 @@ QStringList Lines(const ui::MemoBox& memo)
     return memo.Lines();
 }
 
+QPushButton* ProfileButton(const QWidget* mainWindow, int slot)
+{
+    return Find(mainWindow, QString("ProfileButton%1").arg(slot));
+}
+
 }  // namespace ostv::test

@@ -24,7 +24,7 @@ struct UiWorld {
     std::function<void()> duringUpdate;  // runs while the update transfer keeps the window live
     std::unique_ptr<Application> app;
     std::unique_ptr<ui::Windows> windows;
-    ui::TForm1* form1 = nullptr;
+    ui::MainWindow* form1 = nullptr;
     ui::TForm2* form2 = nullptr;
     ui::TForm3* form3 = nullptr;
     ui::TForm4* form4 = nullptr;
@@ -42,5 +42,13 @@ public:
 };
 
 QStringList Lines(const ui::MemoBox& memo);
+
+// A window's control by its object name; null when it has none.
+template <class Control = QPushButton>
+Control* Find(const QWidget* window, const QString& objectName)
+{
+    return window->findChild<Control*>(objectName);
+}
+QPushButton* ProfileButton(const QWidget* mainWindow, int slot);
 
 }  // namespace ostv::test
