@@ -173,6 +173,7 @@ protected:
         dir.Write("ostv.ini", ini);
         std::string pack = std::getenv("OSTV_LANGPACK");
         pack.replace(pack.rfind("/en/"), 4, "/" + std::string(language) + "/");
+        windows.reset();  // the windows of a case before must not outlive their application object
         texts = LangPack::Load(pack);
         app = std::make_unique<Application>(dir.Root(), *texts, ApplicationServices{});
         windows = std::make_unique<Windows>(*app, "https://example.org/", [] { return false; });
