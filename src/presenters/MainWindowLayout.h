@@ -6,17 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "presenters/Placement.h"
+
 namespace ostv {
-
-struct Placement {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int Bottom() const { return top + height; }
-    bool operator==(const Placement&) const = default;
-};
 
 struct MainWindowLayout {
     static constexpr int kDesignWidth = 555;

@@ -6,7 +6,11 @@
 // arrow keys and the access keys of the captions.
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "langpack/TextSource.h"
+#include "presenters/WindowDescription.h"
 #include "ui-win32/Text.h"
 
 namespace ostv::win32 {
@@ -37,6 +41,11 @@ void PumpWaitingMessages();
 // The message loop of the program; returns the exit status.
 int RunMessageLoop();
 
+// The object name a control built from a description carries, and a form's control of
+// that name (nullptr when it has none).
+std::string ObjectName(HWND control);
+HWND FindControl(HWND form, std::string_view name);
+
 class Form {
 public:
     Form(const Form&) = delete;
@@ -53,12 +62,20 @@ public:
     // Ends the modal showing; a form not shown modally is hidden.
     void Close();
     bool Modal() const { return modal_; }
+    // A control of a form built from its description; throws for a name it does not have.
+    HWND Control(std::string_view name) const;
 
 protected:
     Form() = default;
     // `windowClass` doubles as the form's name. The style decides the title-bar icons.
     void Create(const wchar_t* windowClass, const std::wstring& caption, DWORD style, int clientWidth,
                 int clientHeight, HWND owner = nullptr);
+    // The window and its controls as described: the controls of a group box lie on the form
+    // over it, those of a panel inside it; the tab stops follow the described order.
+    void Create(const WindowDescription& description, HWND owner = nullptr);
+    // The title and every caption and hint that comes from the language pack.
+    void ApplyCaptions(const TextSource& texts);
+    void SetHint(HWND control, const std::string& text);
     HWND AddControl(const wchar_t* windowClass, const std::wstring& text, DWORD style, int left, int top, int width,
                     int height, int id, HWND parent = nullptr, DWORD exStyle = 0, HFONT font = nullptr);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
@@ -79,9 +96,15 @@ protected:
     HWND hwnd_ = nullptr;
 
 private:
+    HWND MakeControl(const ControlDescription& c, HWND parent, int left, int top, int id);
+
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool modal_ = false;
     bool modalDone_ = false;
+    const WindowDescription* description_ = nullptr;
+    std::vector<HWND> controls_;  // in the description's order
+    HWND hints_ = nullptr;
+    HBRUSH background_ = nullptr;
 };
 
 }  // namespace ostv::win32

@@ -1,6 +1,7 @@
 #include "ui-win32/Unit5.h"
 
 #include "app/Version.h"
+#include "presenters/WindowDescriptions.h"
 
 #include <cmath>
 #include <numbers>
@@ -61,72 +62,57 @@ HBITMAP DrawBanner(const std::wstring& version)
 TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner)
     : webAddress_(std::move(webAddress)), shellOpen_(std::move(shellOpen))
 {
-    background_ = CreateSolidBrush(RGB(0, 96, 255));
-    // A fixed border with no title-bar icons.
-    Create(L"TForm5", L"About...", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 500, 115, owner);
+    Create(AboutDialogDescription(), owner);
+    webButton_ = Control("Button1");
+    okButton_ = Control("Button2");
+    SetWindowBytes(webButton_, webAddress_);
     // The version is drawn into the banner and kept as the picture's text for screen readers.
     const std::wstring version = Widen(AboutVersionText());
     banner_ = DrawBanner(version);
-    const HWND image = AddControl(L"STATIC", version, SS_BITMAP | WS_CLIPSIBLINGS, 0, 0, 500, 80, kImage1);
+    const HWND image = Control("Image1");
+    SetWindowTextW(image, version.c_str());
     SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_));
-    SetWindowPos(image, nullptr, 0, 0, 500, 80, SWP_NOZORDER | SWP_NOACTIVATE);
-    const HWND web = AddControl(L"BUTTON", Widen(webAddress_), BS_PUSHBUTTON | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 80,
-                                500, 18, kButton1);
-    const HWND ok = AddControl(L"BUTTON", L"OK", BS_PUSHBUTTON | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 98, 500, 18,
-                               kButton2);
-    EnableWindow(web, FALSE);
-    EnableWindow(ok, FALSE);
+    const Placement place = AboutDialogDescription().Control("Image1").place;
+    SetWindowPos(image, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TForm5::~TForm5()
 {
     DeleteObject(banner_);
-    DeleteObject(background_);
 }
 
-LRESULT TForm5::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_ERASEBKGND) {
-        RECT r{};
-        GetClientRect(hwnd_, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, background_);
-        return 1;
-    }
-    return Form::OnMessage(message, wParam, lParam);
-}
-
-void TForm5::OnCommand(int id, int code, HWND)
+void TForm5::OnCommand(int, int code, HWND control)
 {
     if (code != BN_CLICKED)
         return;
-    if (id == kButton1)
+    if (control == webButton_)
         Button1Click();
-    else if (id == kButton2)
+    else if (control == okButton_)
         Button2Click();
 }
 
 void TForm5::FormActivate()
 {
-    EnableWindow(Item(kButton1), TRUE);
-    EnableWindow(Item(kButton2), TRUE);
-    SetFocus(Item(kButton1));
+    EnableWindow(webButton_, TRUE);
+    EnableWindow(okButton_, TRUE);
+    SetFocus(webButton_);
 }
 
 void TForm5::FormHide()
 {
-    EnableWindow(Item(kButton1), FALSE);
-    EnableWindow(Item(kButton2), FALSE);
+    EnableWindow(webButton_, FALSE);
+    EnableWindow(okButton_, FALSE);
 }
 
 // The shell's own failure is not reported; the button comes back in any case.
 void TForm5::Button1Click()
 {
-    EnableWindow(Item(kButton1), FALSE);
+    EnableWindow(webButton_, FALSE);
     Guarded(hwnd_, [&] {
         if (shellOpen_)
             shellOpen_(webAddress_);
     });
-    EnableWindow(Item(kButton1), TRUE);
+    EnableWindow(webButton_, TRUE);
 }
 
 }  // namespace ostv::win32

@@ -9,8 +9,6 @@ namespace ostv::win32 {
 
 class TForm5 final : public Form {
 public:
-    enum : int { kImage1 = 100, kButton1, kButton2 };
-
     TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen, HWND owner);
     ~TForm5() override;
 
@@ -25,13 +23,13 @@ protected:
     void OnCommand(int id, int code, HWND control) override;
     // No close box: only OK closes the dialog.
     void OnCloseBox() override {}
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::string webAddress_;
     std::function<void(const std::string&)> shellOpen_;
     HBITMAP banner_ = nullptr;
-    HBRUSH background_ = nullptr;
+    HWND webButton_ = nullptr;
+    HWND okButton_ = nullptr;
 };
 
 // The 500 x 80 banner: the product name in large white letters over blue with light rays,

@@ -51,12 +51,16 @@ void FitCaption(QAbstractButton* button)
     button->setFont(condensed);
 }
 
+QString GroupBoxStyle()
+{
+    return "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+           " left: 7px; top: 0px; padding: 0px 2px; }";
+}
+
 void StyleGroupBoxes(QWidget* form)
 {
-    form->setStyleSheet(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 2px; }");
+    form->setStyleSheet(GroupBoxStyle());
 }
 
 }  // namespace ostv::ui

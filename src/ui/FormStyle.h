@@ -16,6 +16,7 @@ QFont FormFont();
 // The caption sits on the top border, so a field 16 pixels from the box's top lies below it,
 // as the forms were laid out for.
 void StyleGroupBoxes(QWidget* form);
+QString GroupBoxStyle();
 
 // The width of a button's caption in the form's font, mnemonics left out, and the room a
 // caption keeps from its button's edges.

@@ -11,7 +11,9 @@
 #include "app/Version.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormBuilder.h"
 #include "ui/FormStyle.h"
+#include "presenters/WindowDescriptions.h"
 
 namespace ostv::ui {
 
@@ -62,36 +64,16 @@ QPixmap DrawBanner(const QString& version)
 
 TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> shellOpen,
                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      webAddress_(std::move(webAddress)),
-      shellOpen_(std::move(shellOpen))
+    : QDialog(parent), webAddress_(std::move(webAddress)), shellOpen_(std::move(shellOpen))
 {
-    setObjectName("Form5");
-    setFont(FormFont());
-    setWindowTitle("About...");
-    FixClientSize(this, 500, 115);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0, 96, 255));
-    setPalette(palette);
-    setAutoFillBackground(true);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(0, 0, 500, 80);
+    BuildForm(this, AboutDialogDescription());
+    Image1 = Control<QLabel>(this, "Image1");
+    Button1 = Control<QPushButton>(this, "Button1");
+    Button2 = Control<QPushButton>(this, "Button2");
     const QString version = QString::fromStdString(AboutVersionText());
     Image1->setPixmap(DrawBanner(version));
     Image1->setAccessibleDescription(version);
-    Button1 = new QPushButton(FromAnsi(webAddress_), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(0, 80, 500, 18);
-    Button1->setEnabled(false);
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton("OK", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(0, 98, 500, 18);
-    Button2->setEnabled(false);
-    Button2->setAutoDefault(false);
-    setTabOrder(Button1, Button2);
+    Button1->setText(FromAnsi(webAddress_));
 
     connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);

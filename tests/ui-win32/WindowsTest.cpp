@@ -331,7 +331,7 @@ TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
     const HWND f4 = windows->form4->Handle();
     ExpectRect(GetDlgItem(f4, TForm4::kMemo1), f4, {0, 48, 513, 121}, "repair Memo1");
     const HWND f5 = windows->form5->Handle();
-    ExpectRect(GetDlgItem(f5, TForm5::kButton2), f5, {0, 98, 500, 18}, "about OK");
+    ExpectRect(FindControl(f5, "Button2"), f5, {0, 98, 500, 18}, "about OK");
 
     // Tab goes through the configuration dialog in the form's order and comes round again.
     const std::vector<int> order = {TForm2::kStringGrid1, TForm2::kEdit1, TForm2::kEdit5,   TForm2::kEdit2,
@@ -382,7 +382,7 @@ TEST_F(Win32WindowsTest, ConnectionStoresWhatItShowsAndAboutEnablesItsButtons)
     EXPECT_EQ(dir.Read("ostv.ini").find("UseProxy"), std::string::npos);
 
     TForm5& about = *windows->form5;
-    const HWND web = GetDlgItem(about.Handle(), TForm5::kButton1);
+    const HWND web = FindControl(about.Handle(), "Button1");
     EXPECT_FALSE(IsWindowEnabled(web));
     about.FormActivate();
     EXPECT_TRUE(IsWindowEnabled(web));

@@ -1,0 +1,10 @@
+#include "presenters/WindowDescriptions.h"
+
+namespace ostv {
+
+std::vector<const WindowDescription*> AllWindowDescriptions()
+{
+    return {&AboutDialogDescription()};
+}
+
+}  // namespace ostv
