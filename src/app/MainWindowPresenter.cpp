@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "presenters/WindowDescriptions.h"
+
 namespace ostv {
 
 MainWindowPresenter::MainWindowPresenter(Application& app, MainWindowView& view,
@@ -57,13 +59,13 @@ void MainWindowPresenter::ShowButtons()
         face.tooltip = std::move(name.tooltip);
         panel.profiles.push_back(std::move(face));
     }
-    const auto fixed = [&](ButtonFace& face, const char* caption, int row) {
+    const auto fixed = [&](ButtonFace& face, const char* control, int row) {
         face.place = panel.layout.ButtonInRow(row);
-        Attempt([&] { face.caption = app_.Texts().Text(caption); });
+        Attempt([&] { face.caption = CaptionText(MainWindowDescription().Control(control).caption, app_.Texts()); });
     };
-    fixed(panel.configuration, "ConfigurationCaption", n);
-    fixed(panel.about, "AboutCaption", n + 1);
-    fixed(panel.exit, "ExitCaption", n + 2);
+    fixed(panel.configuration, "ConfigurationButton", n);
+    fixed(panel.about, "AboutButton", n + 1);
+    fixed(panel.exit, "ExitButton", n + 2);
     view_.ShowPanel(panel);
     if (n > 0)
         view_.FocusProfileButton(0);

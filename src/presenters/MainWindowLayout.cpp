@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+#include "presenters/WindowDescriptions.h"
+
 namespace ostv {
 
 MainWindowLayout LayOutMainWindow(int profileButtons)
 {
-    MainWindowLayout layout;
+    const WindowDescription& design = MainWindowDescription();
+    MainWindowLayout layout{design.clientWidth,
+                            design.clientHeight,
+                            design.Control("Panel2").place,
+                            design.Control("Memo1").place,
+                            design.Control("CGauge1").place,
+                            design.Control("ConfigurationButton").place};
     const int rows = std::max(profileButtons, 0) + 3;
     // The same margin below the last row as above the first.
-    const int needed = MainWindowLayout::kRowPitch * rows + 2;
+    const int needed = layout.ButtonInRow(rows).top;
     const int extra = std::max(0, needed - layout.panel.height);
     layout.clientHeight += extra;
     layout.panel.height += extra;

@@ -4,7 +4,7 @@ namespace ostv {
 
 std::vector<const WindowDescription*> AllWindowDescriptions()
 {
-    return {&AboutDialogDescription()};
+    return {&MainWindowDescription(), &AboutDialogDescription()};
 }
 
 }  // namespace ostv

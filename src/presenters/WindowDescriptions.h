@@ -6,6 +6,10 @@
 
 namespace ostv {
 
+// The main window's title keeps the version players of the original know.
+inline constexpr const char* kWindowTitle = "Ostrevan V3.00.01";
+
+const WindowDescription& MainWindowDescription();
 const WindowDescription& AboutDialogDescription();
 
 // Every window, for the checks that each front end builds each control as described.

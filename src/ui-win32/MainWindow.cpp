@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <utility>
 
-#include "app/Version.h"
-#include "ui-win32/Gauge.h"
+#include "presenters/WindowDescriptions.h"
 #include "ui-win32/Panel.h"
 
 namespace ostv::win32 {
@@ -24,31 +24,25 @@ void Place(HWND control, const Placement& p)
 MainWindow::MainWindow(Application& app, std::function<bool()> giveWayToOtherInstance)
     : app_(app), presenter_(app, *this, std::move(giveWayToOtherInstance))
 {
-    RegisterPanelClass();
-    RegisterGaugeClass();
+    const WindowDescription& description = MainWindowDescription();
+    const auto colour = [](const std::optional<Colour>& c) { return RGB(c->red, c->green, c->blue); };
+    background_ = colour(description.background);
+    messageBackground_ = colour(description.Control("Memo1").background);
+    messageText_ = colour(description.Control("Memo1").foreground);
     backgroundBrush_ = CreateSolidBrush(background_);
     messageBrush_ = CreateSolidBrush(messageBackground_);
-    const MainWindowLayout design;
-    // Fixed border, only the system menu and the close box.
-    Create(L"TForm1", Widen(kWindowTitle), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-           design.clientWidth, design.clientHeight);
-
-    const auto add = [&](const wchar_t* kind, DWORD style, const Placement& p, int id, HWND parent = nullptr,
-                         DWORD exStyle = 0, HFONT font = nullptr) {
-        return AddControl(kind, L"", style, p.left, p.top, p.width, p.height, id, parent, exStyle, font);
-    };
-    // The panel's background must not cover the buttons it holds.
-    panel_ = add(kPanelClass, WS_CLIPSIBLINGS | WS_CLIPCHILDREN, design.panel, kPanel2, nullptr, WS_EX_CONTROLPARENT);
-    SetPanelColour(panel_, RGB(0xC0, 0xC0, 0xC0));
-    messageBox_.Attach(add(L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS,
-                           design.memo, kMemo1, nullptr, 0, MemoFont()));
-    gauge_ = add(kGaugeClass, WS_CLIPSIBLINGS, design.gauge, kCGauge1);
+    Create(description);
+    ApplyCaptions(app.Texts());
+    panel_ = Control("Panel2");
+    messageBox_.Attach(Control("Memo1"));
+    SendMessageW(messageBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(MemoFont()), FALSE);
+    gauge_ = Control("CGauge1");
+    configurationButton_ = Control("ConfigurationButton");
+    aboutButton_ = Control("AboutButton");
+    exitButton_ = Control("ExitButton");
     // Configuration, About and Exit show once the set-up has placed them.
-    for (auto [button, id] : {std::pair{&configurationButton_, kConfigurationButton}, std::pair{&aboutButton_, kAboutButton},
-                              std::pair{&exitButton_, kExitButton}}) {
-        *button = add(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, design.ButtonInRow(0), id, panel_);
-        ShowWindow(*button, SW_HIDE);
-    }
+    for (HWND button : {configurationButton_, aboutButton_, exitButton_})
+        ShowWindow(button, SW_HIDE);
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
@@ -255,11 +249,11 @@ void MainWindow::OnCommand(int id, int code, HWND control)
 {
     if (code != BN_CLICKED)
         return;
-    if (id == kConfigurationButton)
+    if (control == configurationButton_)
         onConfiguration();
-    else if (id == kAboutButton)
+    else if (control == aboutButton_)
         onAbout();
-    else if (id == kExitButton)
+    else if (control == exitButton_)
         onExit();
     else if (id >= kProfileButton0 && id < kProfileButton0 + kProfileSlots)
         onProfilePressed(control);

@@ -1,6 +1,6 @@
 #pragma once
-// The main window (window class TForm1): one button per client profile, the message box and
-// the gauge. It draws what its presenter shows and forwards the presses to it.
+// The main window (TForm1): one button per client profile, the message box and the gauge,
+// built from its description. It draws what its presenter shows and forwards the presses.
 #include <functional>
 #include <memory>
 
@@ -19,9 +19,9 @@ struct ButtonWindowDeleter {
 
 class MainWindow final : public Form, private MainWindowView {
 public:
-    // The controls' ids, named as the controls are: the buttons are children of Panel2.
-    enum : int { kPanel2 = 100, kMemo1, kCGauge1, kConfigurationButton, kAboutButton, kExitButton,
-                 kProfileButton0 = 1000 };
+    // The id of profile N's button is kProfileButton0 + N; the other controls carry the
+    // object names of the window's description.
+    static constexpr int kProfileButton0 = 1000;
 
     // `giveWayToOtherInstance`: true when another instance runs and has been asked to come
     // to the front; this one then closes. `configurationRequested` and `aboutRequested`

@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QPalette>
 #include <QScreen>
+#include <vector>
 
-#include "app/Version.h"
+#include "presenters/WindowDescriptions.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormBuilder.h"
 #include "ui/FormStyle.h"
 
 namespace ostv::ui {
@@ -44,46 +46,31 @@ void SetMessageBoxColours(MemoBox* box, const QColor& background, const QColor& 
 }  // namespace
 
 MainWindow::MainWindow(Application& app, std::function<bool()> giveWayToOtherInstance)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
-      app_(app),
-      presenter_(app, *this, std::move(giveWayToOtherInstance))
+    : app_(app), presenter_(app, *this, std::move(giveWayToOtherInstance))
 {
-    setObjectName("Form1");
-    setWindowTitle(kWindowTitle);
-    setFont(FormFont());
-    SetBackground(this, QPalette::Window, Qt::black);
+    const WindowDescription& description = MainWindowDescription();
+    BuildForm(this, description);
+    ApplyCaptions(this, description, app.Texts());
+    panel_ = Control<QFrame>(this, "Panel2");
+    messageBox_ = Control<MemoBox>(this, "Memo1");
+    gauge_ = Control<CGauge>(this, "CGauge1");
+    configurationButton_ = Control<QPushButton>(this, "ConfigurationButton");
+    aboutButton_ = Control<QPushButton>(this, "AboutButton");
+    exitButton_ = Control<QPushButton>(this, "ExitButton");
 
-    panel_ = new QFrame(this);
-    panel_->setObjectName("Panel2");
-    panel_->setFrameShape(QFrame::Panel);
-    panel_->setFrameShadow(QFrame::Raised);
-    SetBackground(panel_, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-
-    messageBox_ = new MemoBox(this);
-    messageBox_->setObjectName("Memo1");
     QFont memoFont;
     memoFont.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
     memoFont.setPixelSize(11);
     memoFont.setBold(true);
     memoFont.setStyleHint(QFont::SansSerif);
     messageBox_->setFont(memoFont);
-    SetMessageBoxColours(messageBox_, QColor(0xC0, 0xC0, 0xC0), QColor(0, 0, 0x80));
-
-    gauge_ = new CGauge(this);
-    gauge_->setObjectName("CGauge1");
 
     // Configuration, About and Exit show once the set-up has placed them.
-    configurationButton_ = makeButton("ConfigurationButton", &MainWindow::onConfiguration);
-    aboutButton_ = makeButton("AboutButton", &MainWindow::onAbout);
-    exitButton_ = makeButton("ExitButton", &MainWindow::onExit);
-
-    const MainWindowLayout design;
-    FixClientSize(this, design.clientWidth, design.clientHeight);
-    Place(panel_, design.panel);
-    Place(messageBox_, design.memo);
-    Place(gauge_, design.gauge);
-    setTabOrder(panel_, messageBox_);
+    for (auto [button, handler] : {std::pair{configurationButton_, &MainWindow::onConfiguration},
+                                   std::pair{aboutButton_, &MainWindow::onAbout}, std::pair{exitButton_, &MainWindow::onExit}}) {
+        button->hide();
+        connect(button, &QPushButton::clicked, this, handler);
+    }
 
     display_ = std::make_unique<ProgressDisplay>(*messageBox_, *gauge_);
     app_.Box().SetView(display_.get());
@@ -95,15 +82,6 @@ MainWindow::~MainWindow()
 {
     app_.Box().SetView(nullptr);
     app_.ProgressGauge().SetView(nullptr);
-}
-
-QPushButton* MainWindow::makeButton(const char* objectName, void (MainWindow::*handler)())
-{
-    auto* button = new QPushButton(panel_);
-    button->setObjectName(objectName);
-    button->hide();
-    connect(button, &QPushButton::clicked, this, handler);
-    return button;
 }
 
 // The set-up runs on the first activation only. A bare X server has no window manager to
@@ -162,6 +140,13 @@ void MainWindow::ShowPanel(const MainWindowPanel& panel)
     show(configurationButton_, panel.configuration);
     show(aboutButton_, panel.about);
     show(exitButton_, panel.exit);
+    // The profiles come first in the keyboard order, as they come first in the panel.
+    std::vector<QWidget*> order;
+    for (int n = 0; n < kProfileSlots && profileButtons_.At(n); ++n)
+        order.push_back(profileButtons_.At(n));
+    order.insert(order.end(), {configurationButton_, aboutButton_, exitButton_, messageBox_});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // A window that grew past the screen's edge comes back into view.
     if (grew && isVisible() && screen() && !screen()->availableGeometry().contains(frameGeometry()))

@@ -1,6 +1,6 @@
 #pragma once
-// The main window (object name Form1): one button per client profile, the message box and
-// the gauge. It draws what its presenter shows and forwards the presses to it.
+// The main window (TForm1): one button per client profile, the message box and the gauge,
+// built from its description. It draws what its presenter shows and forwards the presses.
 #include <QFrame>
 #include <QPushButton>
 #include <QWidget>
@@ -55,8 +55,6 @@ private:
     void onConfiguration();
     void onAbout();
     void onExit();
-
-    QPushButton* makeButton(const char* objectName, void (MainWindow::*handler)());
 
     Application& app_;
     QFrame* panel_;

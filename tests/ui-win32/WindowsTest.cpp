@@ -95,25 +95,21 @@ bool ShowsItsOwnFace(HWND button)
     return shown == own;
 }
 
-// The main window's parts by their ids; its buttons are children of Panel2.
-HWND Part(const MainWindow& f, int id)
+// The main window's parts by their object names; the id of profile N's button is
+// kProfileButton0 + N in Panel2.
+HWND Part(const MainWindow& f, const char* name)
 {
-    return GetDlgItem(f.Handle(), id);
+    return FindControl(f.Handle(), name);
 }
 
 HWND Panel(const MainWindow& f)
 {
-    return Part(f, MainWindow::kPanel2);
-}
-
-HWND PanelButton(const MainWindow& f, int id)
-{
-    return GetDlgItem(Panel(f), id);
+    return Part(f, "Panel2");
 }
 
 HWND ProfileButton(const MainWindow& f, int slot)
 {
-    return PanelButton(f, MainWindow::kProfileButton0 + slot);
+    return GetDlgItem(Panel(f), MainWindow::kProfileButton0 + slot);
 }
 
 // Closes each error box that this thread shows while it lives, keeping its text.
@@ -217,17 +213,17 @@ TEST_F(Win32WindowsTest, MainWindowLayoutAndButtonRows)
         EXPECT_EQ(ClientSize(f.Handle()).cx, 555);
         EXPECT_EQ(ClientSize(f.Handle()).cy, c.clientHeight);
         ExpectRect(Panel(f), f.Handle(), {0, 0, 121, 249 + grown}, "Panel2");
-        ExpectRect(Part(f, MainWindow::kMemo1), f.Handle(), {128, 0, 425, 233 + grown}, "Memo1");
-        ExpectRect(Part(f, MainWindow::kCGauge1), f.Handle(), {128, 236 + grown, 425, 15}, "CGauge1");
+        ExpectRect(Part(f, "Memo1"), f.Handle(), {128, 0, 425, 233 + grown}, "Memo1");
+        ExpectRect(Part(f, "CGauge1"), f.Handle(), {128, 236 + grown, 425, 15}, "CGauge1");
         for (int n = 0; n < c.buttons; ++n) {
             ASSERT_NE(ProfileButton(f, n), nullptr);
             ExpectRect(ProfileButton(f, n), Panel(f), {3, 21 * n + 2, 115, 19}, "profile button");
         }
         EXPECT_EQ(ProfileButton(f, c.buttons), nullptr);
-        ExpectRect(PanelButton(f, MainWindow::kConfigurationButton), Panel(f), {3, 21 * c.buttons + 2, 115, 19}, "Configuration");
-        ExpectRect(PanelButton(f, MainWindow::kExitButton), Panel(f), {3, 21 * (c.buttons + 2) + 2, 115, 19}, "Exit");
-        EXPECT_LE(RectIn(PanelButton(f, MainWindow::kExitButton), Panel(f)).top + 19, 249 + grown) << "Exit within the panel";
-        EXPECT_EQ(WindowBytes(PanelButton(f, MainWindow::kExitButton)), texts->Text("ExitCaption"));
+        ExpectRect(Part(f, "ConfigurationButton"), Panel(f), {3, 21 * c.buttons + 2, 115, 19}, "Configuration");
+        ExpectRect(Part(f, "ExitButton"), Panel(f), {3, 21 * (c.buttons + 2) + 2, 115, 19}, "Exit");
+        EXPECT_LE(RectIn(Part(f, "ExitButton"), Panel(f)).top + 19, 249 + grown) << "Exit within the panel";
+        EXPECT_EQ(WindowBytes(Part(f, "ExitButton")), texts->Text("ExitCaption"));
         EXPECT_TRUE(dir.Exists("Patches/Backup"));
     }
 }
@@ -245,11 +241,11 @@ TEST_F(Win32WindowsTest, AnUnreadableSettingsFileStillLeavesConfigurationAboutAn
     EXPECT_EQ(errorBox.texts, std::vector<std::string>{"Cannot open file " + dir.Root() + "ostv.ini."});
     const MainWindow& f = *windows->form1;
     EXPECT_EQ(ProfileButton(f, 0), nullptr);
-    const std::pair<int, const char*> fixed[] = {{MainWindow::kConfigurationButton, "ConfigurationCaption"},
-                                                 {MainWindow::kAboutButton, "AboutCaption"},
-                                                 {MainWindow::kExitButton, "ExitCaption"}};
+    const std::pair<const char*, const char*> fixed[] = {{"ConfigurationButton", "ConfigurationCaption"},
+                                                         {"AboutButton", "AboutCaption"},
+                                                         {"ExitButton", "ExitCaption"}};
     for (int row = 0; row < 3; ++row) {
-        const HWND button = PanelButton(f, fixed[row].first);
+        const HWND button = Part(f, fixed[row].first);
         ASSERT_NE(button, nullptr) << fixed[row].second;
         EXPECT_TRUE(GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE) << fixed[row].second;
         ExpectRect(button, Panel(f), {3, 21 * row + 2, 115, 19}, fixed[row].second);
@@ -294,19 +290,19 @@ TEST_F(Win32WindowsTest, MessageBoxLinesAndGaugeDrawing)
     app->Box().Add("first");
     app->Box().Add("");
     app->Box().ReplaceLast("\xE4nderung");  // an empty last line takes the text; Windows-1252 in
-    EXPECT_EQ(WindowText(Part(f, MainWindow::kMemo1)), L"first\r\n\u00e4nderung");
+    EXPECT_EQ(WindowText(Part(f, "Memo1")), L"first\r\n\u00e4nderung");
     app->Box().Clear();
-    EXPECT_EQ(WindowText(Part(f, MainWindow::kMemo1)), L"");
+    EXPECT_EQ(WindowText(Part(f, "Memo1")), L"");
 
     // 393216 steps: the first percent shows after 3933 advances, and only then is it drawn.
     ShowWindow(f.Handle(), SW_SHOWNOACTIVATE);
     app->ProgressGauge().SetRange(0, 393216, 0);
-    const long before = GaugeDraws(Part(f, MainWindow::kCGauge1));
+    const long before = GaugeDraws(Part(f, "CGauge1"));
     for (int i = 0; i < 3932; ++i)
         app->ProgressGauge().Advance();
-    EXPECT_EQ(GaugeDraws(Part(f, MainWindow::kCGauge1)), before);
+    EXPECT_EQ(GaugeDraws(Part(f, "CGauge1")), before);
     app->ProgressGauge().Advance();
-    EXPECT_EQ(GaugeDraws(Part(f, MainWindow::kCGauge1)), before + 1);
+    EXPECT_EQ(GaugeDraws(Part(f, "CGauge1")), before + 1);
 }
 
 TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
@@ -403,9 +399,9 @@ void ExpectPanelAsDesigned(const MainWindow& f, const std::vector<std::string>& 
     for (int n = 0; n < static_cast<int>(shards.size()); ++n)
         rows.emplace_back(ProfileButton(f, n), shards[static_cast<std::size_t>(n)]);
     EXPECT_EQ(ProfileButton(f, static_cast<int>(shards.size())), nullptr);
-    rows.emplace_back(PanelButton(f, MainWindow::kConfigurationButton), texts.Text("ConfigurationCaption"));
-    rows.emplace_back(PanelButton(f, MainWindow::kAboutButton), texts.Text("AboutCaption"));
-    rows.emplace_back(PanelButton(f, MainWindow::kExitButton), texts.Text("ExitCaption"));
+    rows.emplace_back(Part(f, "ConfigurationButton"), texts.Text("ConfigurationCaption"));
+    rows.emplace_back(Part(f, "AboutButton"), texts.Text("AboutCaption"));
+    rows.emplace_back(Part(f, "ExitButton"), texts.Text("ExitCaption"));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const auto& [button, caption] = rows[static_cast<std::size_t>(row)];
         SCOPED_TRACE("row " + std::to_string(row) + " " + caption);
