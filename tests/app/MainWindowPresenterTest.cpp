@@ -259,8 +259,10 @@ TEST(MainWindowPresenter, ProfilesSavedRebuildsTheButtons)
     EXPECT_EQ(world.window.panel->layout.clientHeight, 256);  // the window grows to keep Exit in reach
     EXPECT_EQ(world.window.panel->exit.place, (Placement{3, 21 * 11 + 2, 115, 19}));
 
-    // An ostv.ini that cannot be read after the dialog's OK: told, and Configuration stays.
+    // An ostv.ini changed and then unreadable after the dialog's OK: told, and Configuration
+    // stays.
     world.window.focused.reset();
+    world.dir.Write("ostv.ini", Profiles({"Changed"}));
     {
         const test::UnreadableFile unreadable(world.dir.Path("ostv.ini"));
         world.presenter->ProfilesSaved();
