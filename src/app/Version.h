@@ -3,9 +3,9 @@
 // know, `--version` gives this program's release; About shows both.
 #include <string>
 
-namespace ostv {
+#include "presenters/WindowDescriptions.h"  // kWindowTitle
 
-inline constexpr const char* kWindowTitle = "Ostrevan V3.00.01";
+namespace ostv {
 
 std::string ReleaseVersion();
 // "V3.00.01, release 0.1.0"

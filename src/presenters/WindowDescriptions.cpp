@@ -4,8 +4,8 @@ namespace ostv {
 
 std::vector<const WindowDescription*> AllWindowDescriptions()
 {
-    return {&ConfigurationDialogDescription(), &ConnectionDialogDescription(), &RepairDialogDescription(),
-            &AboutDialogDescription()};
+    return {&MainWindowDescription(), &ConfigurationDialogDescription(), &ConnectionDialogDescription(),
+            &RepairDialogDescription(), &AboutDialogDescription()};
 }
 
 }  // namespace ostv

@@ -6,6 +6,10 @@
 
 namespace ostv {
 
+// The main window's title; the version in it is the one players see and quote.
+inline constexpr const char* kWindowTitle = "Ostrevan V3.00.01";
+
+const WindowDescription& MainWindowDescription();
 const WindowDescription& ConfigurationDialogDescription();
 const WindowDescription& ConnectionDialogDescription();
 const WindowDescription& RepairDialogDescription();

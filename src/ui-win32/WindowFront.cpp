@@ -68,7 +68,7 @@ int RunWindowFront(int&, char**, const WindowStart& start)
             SetForegroundWindow(front);
         });
 
-        windows.form1->Show();
+        windows.mainWindow->Show();
         return RunMessageLoop();
     } catch (const std::exception& e) {
         ShowErrorBox(nullptr, e.what());

@@ -4,16 +4,16 @@ namespace ostv::win32 {
 
 Windows::Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance)
 {
-    form1 = std::make_unique<TForm1>(app, std::move(giveWayToOtherInstance));
+    mainWindow = std::make_unique<MainWindow>(app, std::move(giveWayToOtherInstance));
     configurationDialog =
-        std::make_unique<ConfigurationDialog>(app.Settings(), app.Dir(), app.Texts(), form1->Handle());
+        std::make_unique<ConfigurationDialog>(app.Settings(), app.Dir(), app.Texts(), mainWindow->Handle());
     connectionDialog = std::make_unique<ConnectionDialog>(app.Settings(), app.Texts(), configurationDialog->Handle());
     repairDialog = std::make_unique<RepairDialog>(app.Dir(), app.Settings(), app.Texts(), configurationDialog->Handle());
-    aboutDialog = std::make_unique<AboutDialog>(webAddress, app.Services().shellOpen, form1->Handle());
+    aboutDialog = std::make_unique<AboutDialog>(webAddress, app.Services().shellOpen, mainWindow->Handle());
 
-    form1->configurationRequested = [this] { configurationDialog->ShowModal(form1->Handle()); };
-    form1->aboutRequested = [this] { aboutDialog->ShowModal(form1->Handle()); };
-    configurationDialog->profilesSaved = [this] { form1->RebuildProfileButtons(); };
+    mainWindow->configurationRequested = [this] { configurationDialog->ShowModal(mainWindow->Handle()); };
+    mainWindow->aboutRequested = [this] { aboutDialog->ShowModal(mainWindow->Handle()); };
+    configurationDialog->profilesSaved = [this] { mainWindow->profilesSaved(); };
     configurationDialog->connectionRequested = [this] { connectionDialog->ShowModal(configurationDialog->Handle()); };
     configurationDialog->repairRequested = [this] { repairDialog->ShowModal(configurationDialog->Handle()); };
 }
@@ -24,7 +24,7 @@ HWND Windows::Front() const
                                                                  configurationDialog.get(), aboutDialog.get()})
         if (dialog->Modal())
             return dialog->Handle();
-    return form1->Handle();
+    return mainWindow->Handle();
 }
 
 }  // namespace ostv::win32

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "ui-win32/Unit1.h"
+#include "ui-win32/MainWindow.h"
 #include "ui-win32/ConfigurationDialog.h"
 #include "ui-win32/ConnectionDialog.h"
 #include "ui-win32/RepairDialog.h"
@@ -21,7 +21,7 @@ struct Windows {
     // The modal dialog now shown, else the main window.
     HWND Front() const;
 
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ConfigurationDialog> configurationDialog;
     std::unique_ptr<ConnectionDialog> connectionDialog;
     std::unique_ptr<RepairDialog> repairDialog;

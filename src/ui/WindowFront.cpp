@@ -70,7 +70,7 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
     // Another instance asking this one to come to the front.
     auto bringToFront = [&] {
         if (appWindow->TakeActivationRequests()) {
-            QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : windows.form1.get();
+            QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : windows.mainWindow.get();
             top->show();
             top->raise();
             top->activateWindow();
@@ -93,11 +93,11 @@ int RunWindowFront(int& argc, char** argv, const WindowStart& start)
         stopPoll.stop();
         if (QWidget* dialog = QApplication::activeModalWidget())
             dialog->close();
-        windows.form1->close();
+        windows.mainWindow->close();
     });
     stopPoll.start(200);
 
-    windows.form1->show();
+    windows.mainWindow->show();
     return QApplication::exec();
 }
 

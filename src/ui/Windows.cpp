@@ -15,17 +15,17 @@ void OpenModal(QDialog* dialog)
 
 Windows::Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance)
 {
-    form1 = std::make_unique<TForm1>(app, std::move(giveWayToOtherInstance));
-    configurationDialog = std::make_unique<ConfigurationDialog>(app.Settings(), app.Dir(), app.Texts(), form1.get());
+    mainWindow = std::make_unique<MainWindow>(app, std::move(giveWayToOtherInstance));
+    configurationDialog = std::make_unique<ConfigurationDialog>(app.Settings(), app.Dir(), app.Texts(), mainWindow.get());
     connectionDialog = std::make_unique<ConnectionDialog>(app.Settings(), app.Texts(), configurationDialog.get());
     repairDialog = std::make_unique<RepairDialog>(app.Dir(), app.Settings(), app.Texts(), configurationDialog.get());
-    aboutDialog = std::make_unique<AboutDialog>(webAddress, app.Services().shellOpen, form1.get());
+    aboutDialog = std::make_unique<AboutDialog>(webAddress, app.Services().shellOpen, mainWindow.get());
 
-    TForm1* main = form1.get();
+    MainWindow* main = mainWindow.get();
     ConfigurationDialog* configuration = configurationDialog.get();
-    QObject::connect(main, &TForm1::configurationRequested, configuration, [configuration] { OpenModal(configuration); });
-    QObject::connect(main, &TForm1::aboutRequested, aboutDialog.get(), [this] { OpenModal(aboutDialog.get()); });
-    QObject::connect(configuration, &ConfigurationDialog::profilesSaved, main, &TForm1::RebuildProfileButtons);
+    QObject::connect(main, &MainWindow::configurationRequested, configuration, [configuration] { OpenModal(configuration); });
+    QObject::connect(main, &MainWindow::aboutRequested, aboutDialog.get(), [this] { OpenModal(aboutDialog.get()); });
+    QObject::connect(configuration, &ConfigurationDialog::profilesSaved, main, &MainWindow::profilesSaved);
     QObject::connect(configuration, &ConfigurationDialog::connectionRequested, connectionDialog.get(),
                      [this] { OpenModal(connectionDialog.get()); });
     QObject::connect(configuration, &ConfigurationDialog::repairRequested, repairDialog.get(),

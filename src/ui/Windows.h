@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "ui/ConfigurationDialog.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/RepairDialog.h"
@@ -18,7 +18,7 @@ namespace ostv::ui {
 struct Windows {
     Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance);
 
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ConfigurationDialog> configurationDialog;
     std::unique_ptr<ConnectionDialog> connectionDialog;
     std::unique_ptr<RepairDialog> repairDialog;

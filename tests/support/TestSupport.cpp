@@ -1,5 +1,12 @@
 #include "TestSupport.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -73,6 +80,34 @@ bool TempDir::ExistsAsSpelled(std::string_view rel) const
         dir /= part;
     }
     return true;
+}
+
+UnreadableFile::UnreadableFile(const fs::path& path) : path_(path)
+{
+#ifdef _WIN32
+    handle_ = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot hold " + path.string());
+#else
+    fs::permissions(path, fs::perms::none);
+    if (::geteuid() == 0) {
+        fs::permissions(path.parent_path(), fs::perms::all);
+        if (::seteuid(65534) != 0)
+            throw std::runtime_error("cannot become nobody");
+        asNobody_ = true;
+    }
+#endif
+}
+
+UnreadableFile::~UnreadableFile()
+{
+#ifdef _WIN32
+    ::CloseHandle(handle_);
+#else
+    if (asNobody_ && ::seteuid(0) != 0)
+        std::abort();  // the rest of the tests would run as nobody
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 }  // namespace ostv::test

@@ -32,6 +32,22 @@ private:
     std::string root_;
 };
 
+// Keeps a file from being read by this process while it lives: on Windows a handle that shares
+// nothing; elsewhere no permissions, and when the tests run as root, who reads every file, the
+// process's effective user is nobody meanwhile (its directory then lets anybody in).
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::filesystem::path& path);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+private:
+    std::filesystem::path path_;
+    void* handle_ = nullptr;
+    bool asNobody_ = false;
+};
+
 // Texts are the item names themselves, so recorded lines read as the names reported.
 class NameTexts : public TextSource {
 public:

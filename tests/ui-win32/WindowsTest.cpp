@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "TestSupport.h"
@@ -95,6 +96,56 @@ bool ShowsItsOwnFace(HWND button)
     return shown == own;
 }
 
+// The main window's parts by their object names; the id of profile N's button is
+// kProfileButton0 + N in Panel2.
+HWND Part(const MainWindow& f, const char* name)
+{
+    return FindControl(f.Handle(), name);
+}
+
+HWND Panel(const MainWindow& f)
+{
+    return Part(f, "Panel2");
+}
+
+HWND ProfileButton(const MainWindow& f, int slot)
+{
+    return GetDlgItem(Panel(f), MainWindow::kProfileButton0 + slot);
+}
+
+// Closes each error box that this thread shows while it lives, keeping its text.
+class ErrorBoxCatcher {
+public:
+    ErrorBoxCatcher() : timer_(SetTimer(nullptr, 0, 50, &Tick)) { current_ = this; }
+    ~ErrorBoxCatcher()
+    {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    std::vector<std::string> texts;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM) -> BOOL {
+                wchar_t kind[16] = L"";
+                GetClassNameW(window, kind, 16);
+                if (std::wstring(kind) == L"#32770" && IsWindowVisible(window) && current_->closed_.insert(window).second) {
+                    current_->texts.push_back(WindowBytes(GetDlgItem(window, 0xFFFF)));  // the box's text
+                    PostMessageW(window, WM_COMMAND, IDOK, 0);
+                }
+                return TRUE;
+            },
+            0);
+    }
+
+    static inline ErrorBoxCatcher* current_ = nullptr;
+    UINT_PTR timer_;
+    std::set<HWND> closed_;
+};
+
 void Click(const Form& form, const char* name)
 {
     const HWND button = FindControl(form.Handle(), name);
@@ -113,7 +164,8 @@ std::string Profiles(const std::vector<int>& withPatchSet)
 
 class Win32WindowsTest : public ::testing::Test {
 protected:
-    void Start(const std::string& ini, const char* language = "en")
+    // The windows over a game directory with this ostv.ini, the main window not yet set up.
+    void Open(const std::string& ini, const char* language = "en")
     {
         // The windows of an earlier start go before the application object they draw.
         windows.reset();
@@ -122,10 +174,16 @@ protected:
         dir.Write("ostv.ini", ini);
         std::string pack = std::getenv("OSTV_LANGPACK");
         pack.replace(pack.rfind("/en/"), 4, "/" + std::string(language) + "/");
+        windows.reset();  // the windows of a case before must not outlive their application object
         texts = LangPack::Load(pack);
         app = std::make_unique<Application>(GameDirectory(dir.Root()), *texts, ApplicationServices{});
         windows = std::make_unique<Windows>(*app, "https://example.org/", [] { return false; });
-        windows->form1->FormActivate();
+    }
+
+    void Start(const std::string& ini, const char* language = "en")
+    {
+        Open(ini, language);
+        windows->mainWindow->setUp();
     }
 
     TempDir dir;
@@ -155,36 +213,61 @@ TEST_F(Win32WindowsTest, MainWindowLayoutAndButtonRows)
                           Case{FirstProfiles(12), 12, 319}, Case{FirstProfiles(30), 30, 697}}) {
         SCOPED_TRACE(std::to_string(c.buttons) + " profiles");
         Start(Profiles(c.profiles));
-        const TForm1& f = *windows->form1;
+        const MainWindow& f = *windows->mainWindow;
         const int grown = c.clientHeight - 251;
         EXPECT_EQ(ClientSize(f.Handle()).cx, 555);
         EXPECT_EQ(ClientSize(f.Handle()).cy, c.clientHeight);
-        ExpectRect(f.Panel2, f.Handle(), {0, 0, 121, 249 + grown}, "Panel2");
-        ExpectRect(f.Memo1, f.Handle(), {128, 0, 425, 233 + grown}, "Memo1");
-        ExpectRect(f.CGauge1, f.Handle(), {128, 236 + grown, 425, 15}, "CGauge1");
+        ExpectRect(Panel(f), f.Handle(), {0, 0, 121, 249 + grown}, "Panel2");
+        ExpectRect(Part(f, "Memo1"), f.Handle(), {128, 0, 425, 233 + grown}, "Memo1");
+        ExpectRect(Part(f, "CGauge1"), f.Handle(), {128, 236 + grown, 425, 15}, "CGauge1");
         for (int n = 0; n < c.buttons; ++n) {
-            ASSERT_NE(f.ProfileButtons.At(n), nullptr);
-            ExpectRect(f.ProfileButtons.At(n), f.Panel2, {3, 21 * n + 2, 115, 19}, "profile button");
+            ASSERT_NE(ProfileButton(f, n), nullptr);
+            ExpectRect(ProfileButton(f, n), Panel(f), {3, 21 * n + 2, 115, 19}, "profile button");
         }
-        if (c.buttons < kProfileSlots)
-            EXPECT_EQ(f.ProfileButtons.At(c.buttons), nullptr);
-        ExpectRect(f.ConfigurationButton, f.Panel2, {3, 21 * c.buttons + 2, 115, 19}, "Configuration");
-        ExpectRect(f.ExitButton, f.Panel2, {3, 21 * (c.buttons + 2) + 2, 115, 19}, "Exit");
-        EXPECT_LE(RectIn(f.ExitButton, f.Panel2).top + 19, 249 + grown) << "Exit within the panel";
-        EXPECT_EQ(WindowBytes(f.ExitButton), texts->Text("ExitCaption"));
+        EXPECT_EQ(ProfileButton(f, c.buttons), nullptr);
+        ExpectRect(Part(f, "ConfigurationButton"), Panel(f), {3, 21 * c.buttons + 2, 115, 19}, "Configuration");
+        ExpectRect(Part(f, "ExitButton"), Panel(f), {3, 21 * (c.buttons + 2) + 2, 115, 19}, "Exit");
+        EXPECT_LE(RectIn(Part(f, "ExitButton"), Panel(f)).top + 19, 249 + grown) << "Exit within the panel";
+        EXPECT_EQ(WindowBytes(Part(f, "ExitButton")), texts->Text("ExitCaption"));
         EXPECT_TRUE(dir.Exists("Patches/Backup"));
     }
+}
+
+// The profiles cannot be read: the error box says why, and Configuration, About and Exit are
+// there in their rows all the same.
+TEST_F(Win32WindowsTest, AnUnreadableSettingsFileStillLeavesConfigurationAboutAndExit)
+{
+    Open(Profiles({0, 1, 2}));
+    ErrorBoxCatcher errorBox;
+    {
+        const test::UnreadableFile unreadable(dir.Path("ostv.ini"));
+        windows->mainWindow->setUp();
+    }
+    EXPECT_EQ(errorBox.texts, std::vector<std::string>{"Cannot open file " + dir.Root() + "ostv.ini."});
+    const MainWindow& f = *windows->mainWindow;
+    EXPECT_EQ(ProfileButton(f, 0), nullptr);
+    const std::pair<const char*, const char*> fixed[] = {{"ConfigurationButton", "ConfigurationCaption"},
+                                                         {"AboutButton", "AboutCaption"},
+                                                         {"ExitButton", "ExitCaption"}};
+    for (int row = 0; row < 3; ++row) {
+        const HWND button = Part(f, fixed[row].first);
+        ASSERT_NE(button, nullptr) << fixed[row].second;
+        EXPECT_TRUE(GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE) << fixed[row].second;
+        ExpectRect(button, Panel(f), {3, 21 * row + 2, 115, 19}, fixed[row].second);
+        EXPECT_EQ(WindowBytes(button), texts->Text(fixed[row].second));
+    }
+    EXPECT_TRUE(dir.Exists("Patches/Backup"));
 }
 
 TEST_F(Win32WindowsTest, ALongShardNameKeepsItsBeginningAndShowsInFullAsATooltip)
 {
     const std::string name = "The Very Long Name Of A Shard Far Away";
     Start("[Clients]\r\nClient#0Patch=<OSI>\r\nClient#0Shard=" + name + "\r\nClient#1Patch=<OSI>\r\nClient#1Shard=Short\r\n");
-    const TForm1& f = *windows->form1;
-    const std::string caption = WindowBytes(f.ProfileButtons.At(0));
+    const MainWindow& f = *windows->mainWindow;
+    const std::string caption = WindowBytes(ProfileButton(f, 0));
     ASSERT_EQ(caption.back(), '\x85');  // the ellipsis
     EXPECT_EQ(name.rfind(caption.substr(0, caption.size() - 1), 0), 0u);
-    EXPECT_EQ(WindowBytes(f.ProfileButtons.At(1)), "Short");
+    EXPECT_EQ(WindowBytes(ProfileButton(f, 1)), "Short");
 
     std::vector<std::wstring> tipTexts;
     for (HWND tip = nullptr; (tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr;) {
@@ -195,7 +278,7 @@ TEST_F(Win32WindowsTest, ALongShardNameKeepsItsBeginningAndShowsInFullAsATooltip
         tool.hwnd = f.Handle();
         wchar_t text[256] = L"";
         tool.lpszText = text;
-        for (HWND button : {f.ProfileButtons.At(0), f.ProfileButtons.At(1)}) {
+        for (HWND button : {ProfileButton(f, 0), ProfileButton(f, 1)}) {
             tool.uId = reinterpret_cast<UINT_PTR>(button);
             text[0] = L'\0';
             if (SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
@@ -208,23 +291,23 @@ TEST_F(Win32WindowsTest, ALongShardNameKeepsItsBeginningAndShowsInFullAsATooltip
 TEST_F(Win32WindowsTest, MessageBoxLinesAndGaugeDrawing)
 {
     Start("");
-    const TForm1& f = *windows->form1;
+    const MainWindow& f = *windows->mainWindow;
     app->Box().Add("first");
     app->Box().Add("");
     app->Box().ReplaceLast("\xE4nderung");  // an empty last line takes the text; Windows-1252 in
-    EXPECT_EQ(WindowText(f.Memo1), L"first\r\n\u00e4nderung");
+    EXPECT_EQ(WindowText(Part(f, "Memo1")), L"first\r\n\u00e4nderung");
     app->Box().Clear();
-    EXPECT_EQ(WindowText(f.Memo1), L"");
+    EXPECT_EQ(WindowText(Part(f, "Memo1")), L"");
 
     // 393216 steps: the first percent shows after 3933 advances, and only then is it drawn.
     ShowWindow(f.Handle(), SW_SHOWNOACTIVATE);
     app->ProgressGauge().SetRange(0, 393216, 0);
-    const long before = GaugeDraws(f.CGauge1);
+    const long before = GaugeDraws(Part(f, "CGauge1"));
     for (int i = 0; i < 3932; ++i)
         app->ProgressGauge().Advance();
-    EXPECT_EQ(GaugeDraws(f.CGauge1), before);
+    EXPECT_EQ(GaugeDraws(Part(f, "CGauge1")), before);
     app->ProgressGauge().Advance();
-    EXPECT_EQ(GaugeDraws(f.CGauge1), before + 1);
+    EXPECT_EQ(GaugeDraws(Part(f, "CGauge1")), before + 1);
 }
 
 TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
@@ -277,8 +360,8 @@ TEST_F(Win32WindowsTest, ConfigurationEditsGoThroughThePresenterAndRebuildTheBut
     EXPECT_EQ(f2.Rows()[1].shard, "Zweiter \xC4");
     EXPECT_EQ(f2.Rows()[0].shard, "Shard 0");
     Click(f2, "Button4");  // OK
-    ASSERT_NE(windows->form1->ProfileButtons.At(1), nullptr);
-    EXPECT_EQ(WindowText(windows->form1->ProfileButtons.At(1)), L"Zweiter \u00c4");
+    ASSERT_NE(ProfileButton(*windows->mainWindow, 1), nullptr);
+    EXPECT_EQ(WindowText(ProfileButton(*windows->mainWindow, 1)), L"Zweiter \u00c4");
     EXPECT_NE(dir.Read("ostv.ini").find("Client#1Shard=Zweiter \xC4"), std::string::npos);
 }
 
@@ -313,23 +396,23 @@ namespace {
 
 // What the player sees of the left panel, read back through Win32: every button in its row with
 // its own caption, shown and drawn, after the profiles changed under the window.
-void ExpectPanelAsDesigned(const TForm1& f, const std::vector<std::string>& shards, const TextSource& texts)
+void ExpectPanelAsDesigned(const MainWindow& f, const std::vector<std::string>& shards, const TextSource& texts)
 {
     Pump();
     std::vector<std::pair<HWND, std::string>> rows;
     for (int n = 0; n < static_cast<int>(shards.size()); ++n)
-        rows.emplace_back(f.ProfileButtons.At(n), shards[static_cast<std::size_t>(n)]);
-    EXPECT_EQ(f.ProfileButtons.At(static_cast<int>(shards.size())), nullptr);
-    rows.emplace_back(f.ConfigurationButton, texts.Text("ConfigurationCaption"));
-    rows.emplace_back(f.AboutButton, texts.Text("AboutCaption"));
-    rows.emplace_back(f.ExitButton, texts.Text("ExitCaption"));
+        rows.emplace_back(ProfileButton(f, n), shards[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(ProfileButton(f, static_cast<int>(shards.size())), nullptr);
+    rows.emplace_back(Part(f, "ConfigurationButton"), texts.Text("ConfigurationCaption"));
+    rows.emplace_back(Part(f, "AboutButton"), texts.Text("AboutCaption"));
+    rows.emplace_back(Part(f, "ExitButton"), texts.Text("ExitCaption"));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const auto& [button, caption] = rows[static_cast<std::size_t>(row)];
         SCOPED_TRACE("row " + std::to_string(row) + " " + caption);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(WindowBytes(button), caption);
         EXPECT_TRUE(IsWindowVisible(button));
-        ExpectRect(button, f.Panel2, {3, 21 * row + 2, 115, 19}, "button");
+        ExpectRect(button, Panel(f), {3, 21 * row + 2, 115, 19}, "button");
         EXPECT_TRUE(ShowsItsOwnFace(button));
     }
 }
@@ -339,7 +422,7 @@ void ExpectPanelAsDesigned(const TForm1& f, const std::vector<std::string>& shar
 TEST_F(Win32WindowsTest, ButtonsAfterNewRemoveAndOkShowTheirOwnCaptionsInTheirRows)
 {
     Start(Profiles({0, 1}));
-    TForm1& f1 = *windows->form1;
+    MainWindow& f1 = *windows->mainWindow;
     ShowWindow(f1.Handle(), SW_SHOW);
     UpdateWindow(f1.Handle());
     ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1"}, *texts);

@@ -27,7 +27,7 @@ class ConfigurationDialogTest : public QObject {
     // The main window set up and the dialog open and active, as after Configuration.
     static void Open(UiWorld& world)
     {
-        world.form1->FormActivate();
+        world.mainWindow->setUp();
         world.configuration->show();
         QVERIFY(QTest::qWaitForWindowActive(world.configuration));
     }
@@ -52,8 +52,8 @@ private slots:
         f.Button4->click();
         QVERIFY(!f.dialog.isVisible());
         QVERIFY(!world.HasSetting("Clients", "Client#0Patch"));
-        QVERIFY(world.form1->ProfileButtons.At(0) == nullptr);
-        QCOMPARE(world.form1->ConfigurationButton->y(), 2);
+        QVERIFY(ProfileButton(world.mainWindow, 0) == nullptr);
+        QCOMPARE(Find(world.mainWindow, "ConfigurationButton")->y(), 2);
     }
 
     void NewWithOnlyAShardNameIsStoredAsOsi()
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(world.Setting("Clients", "Client#0Shard"), std::string("Zeta"));
         QCOMPARE(world.Setting("Clients", "Client#0Patch"), std::string("<OSI>"));
         QVERIFY(!world.HasSetting("Clients", "Client#1Patch"));
-        QCOMPARE(world.form1->ProfileButtons.At(0)->text(), QString("Zeta"));
+        QCOMPARE(ProfileButton(world.mainWindow, 0)->text(), QString("Zeta"));
     }
 
     // Remove in the middle, a new row without shard name: OK keeps the first and third,
@@ -98,9 +98,9 @@ private slots:
         QCOMPARE(world.Setting("Clients", "Client#1Account"), std::string("acc2"));
         QVERIFY(!world.HasSetting("Clients", "Client#2Patch"));
         QVERIFY(!world.HasSetting("Clients", "Client#2Account"));
-        QCOMPARE(world.form1->ProfileButtons.At(1)->text(), QString("Three"));
-        QVERIFY(world.form1->ProfileButtons.At(2) == nullptr);
-        QCOMPARE(world.form1->ConfigurationButton->y(), 44);
+        QCOMPARE(ProfileButton(world.mainWindow, 1)->text(), QString("Three"));
+        QVERIFY(ProfileButton(world.mainWindow, 2) == nullptr);
+        QCOMPARE(Find(world.mainWindow, "ConfigurationButton")->y(), 44);
     }
 
     void RemovingTheLastRowSelectsTheOneBefore()

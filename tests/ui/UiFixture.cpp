@@ -31,7 +31,7 @@ UiWorld::UiWorld(const std::string& settings, bool otherInstance)
     services.pump = [] { QCoreApplication::processEvents(); };
     app = std::make_unique<Application>(GameDirectory(dir.Root()), texts, services);
     windows = std::make_unique<ui::Windows>(*app, "https://example.org/", [otherInstance] { return otherInstance; });
-    form1 = windows->form1.get();
+    mainWindow = windows->mainWindow.get();
     configuration = windows->configurationDialog.get();
     connection = windows->connectionDialog.get();
     repair = windows->repairDialog.get();
@@ -121,6 +121,11 @@ MessageBoxCatcher::MessageBoxCatcher()
 QStringList Lines(const ui::MemoBox& memo)
 {
     return memo.Lines();
+}
+
+QPushButton* ProfileButton(const QWidget* mainWindow, int slot)
+{
+    return Find(mainWindow, QString("ProfileButton%1").arg(slot));
 }
 
 }  // namespace ostv::test

@@ -30,7 +30,7 @@ struct UiWorld {
     std::function<void()> duringUpdate;  // runs while the update transfer keeps the window live
     std::unique_ptr<Application> app;
     std::unique_ptr<ui::Windows> windows;
-    ui::TForm1* form1 = nullptr;
+    ui::MainWindow* mainWindow = nullptr;
     ui::ConfigurationDialog* configuration = nullptr;
     ui::ConnectionDialog* connection = nullptr;
     ui::RepairDialog* repair = nullptr;
@@ -81,5 +81,13 @@ public:
 };
 
 QStringList Lines(const ui::MemoBox& memo);
+
+// A window's control by its object name; null when it has none.
+template <class Control = QPushButton>
+Control* Find(const QWidget* window, const QString& objectName)
+{
+    return window->findChild<Control*>(objectName);
+}
+QPushButton* ProfileButton(const QWidget* mainWindow, int slot);
 
 }  // namespace ostv::test
