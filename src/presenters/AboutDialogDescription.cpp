@@ -8,7 +8,7 @@ const WindowDescription& AboutDialogDescription()
 {
     using enum ControlKind;
     static const WindowDescription about{
-        .name = "TForm5",
+        .name = "Form5",
         .title = {.text = "About..."},
         .clientWidth = 500,
         .clientHeight = 115,

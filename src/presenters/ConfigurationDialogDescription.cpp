@@ -30,7 +30,7 @@ const WindowDescription& ConfigurationDialogDescription()
 {
     using enum ControlKind;
     static const WindowDescription configuration{
-        .name = "TForm2",
+        .name = "Form2",
         .title = {.item = "ConfigForm_TitleCaption", .text = "Ostrevan - Configuration", .prefix = "Ostrevan - "},
         .clientWidth = 568,
         .clientHeight = 286,

@@ -8,7 +8,7 @@ const WindowDescription& ConnectionDialogDescription()
 {
     using enum ControlKind;
     static const WindowDescription connection{
-        .name = "TForm3",
+        .name = "Form3",
         .title = {.item = "ConnectionForm_TitleCaption", .text = "Ostrevan - Connection", .prefix = "Ostrevan - "},
         .clientWidth = 457,
         .clientHeight = 65,

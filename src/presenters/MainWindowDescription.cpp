@@ -9,7 +9,7 @@ const WindowDescription& MainWindowDescription()
 {
     using enum ControlKind;
     static const WindowDescription main{
-        .name = "TForm1",
+        .name = "Form1",
         .title = {.text = kWindowTitle},
         .clientWidth = 555,
         .clientHeight = 251,

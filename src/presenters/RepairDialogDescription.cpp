@@ -7,7 +7,7 @@ const WindowDescription& RepairDialogDescription()
 {
     using enum ControlKind;
     static const WindowDescription repair{
-        .name = "TForm4",
+        .name = "Form4",
         .title = {.item = "RepairForm_TitleCaption", .text = "Ostrevan - Repair", .prefix = "Ostrevan - "},
         .clientWidth = 516,
         .clientHeight = 198,

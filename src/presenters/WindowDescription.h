@@ -82,7 +82,7 @@ struct ControlDescription {
 };
 
 struct WindowDescription {
-    std::string name{};  // "TForm3": the object name and the window class
+    std::string name{};  // "Form3": the object name; the window class is "TForm3"
     Caption title{};
     int clientWidth = 0;
     int clientHeight = 0;
@@ -94,6 +94,7 @@ struct WindowDescription {
     std::vector<std::string> buttonRow{};
     int rowLeftmost = 0;
 
+    std::string WindowClass() const { return "T" + name; }
     // Throws std::out_of_range for a name the window does not have.
     const ControlDescription& Control(std::string_view controlName) const;
     // The tab stops in keyboard order.

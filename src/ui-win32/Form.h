@@ -1,6 +1,6 @@
 #pragma once
-// A top-level window of the program with child controls: the common ground of the main window and
-// TForm5. Each form registers its own window class (named after the form, "TForm1"...),
+// A top-level window of the program with child controls: the common ground of the main window
+// and the dialogs. Each form registers its own window class (named after the form, "TForm1"...),
 // has a fixed client size, is centred on the screen and is shown modelessly (the main
 // window) or modally (the dialogs), with the keyboard handled as in a dialog: Tab, the
 // arrow keys and the access keys of the captions.

@@ -105,7 +105,7 @@ void Form::Create(const WindowDescription& d, HWND owner)
     description_ = &d;
     if (d.background)
         background_ = CreateSolidBrush(ToColorRef(*d.background));
-    const std::wstring windowClass = Widen(d.name);
+    const std::wstring windowClass = Widen(d.WindowClass());
     Create(windowClass.c_str(), Widen(d.title.text), FrameStyle(d.frame), d.clientWidth, d.clientHeight, owner);
 
     std::map<std::string, std::size_t> index;

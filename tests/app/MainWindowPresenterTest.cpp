@@ -82,7 +82,7 @@ struct World {
                 throw Error("stopped");
             return true;
         };
-        app.emplace(dir.Root(), texts, services);
+        app.emplace(GameDirectory(dir.Root()), texts, services);
         presenter.emplace(*app, window, [otherInstance] { return otherInstance; });
     }
 

@@ -484,7 +484,7 @@ TEST_F(Win32WindowsTest, EveryControlIsBuiltAsDescribed)
     Start("");
     for (const WindowDescription* d : AllWindowDescriptions()) {
         SCOPED_TRACE(d->name);
-        const HWND form = FindWindowExW(nullptr, nullptr, Widen(d->name).c_str(), nullptr);
+        const HWND form = FindWindowExW(nullptr, nullptr, Widen(d->WindowClass()).c_str(), nullptr);
         ASSERT_NE(form, nullptr) << "not built";
         EXPECT_EQ(ClientSize(form).cx, d->clientWidth);
         EXPECT_EQ(ClientSize(form).cy, d->clientHeight);

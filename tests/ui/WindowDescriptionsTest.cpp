@@ -55,7 +55,11 @@ private slots:
             QStringList order;
             for (const ControlDescription* c : d->TabOrder())
                 order << QString::fromStdString(c->name);
-            QCOMPARE(TabChain(form, *d), order);
+            // Tab goes round: where the walk from the window starts the cycle does not matter.
+            QStringList chain = TabChain(form, *d);
+            if (const qsizetype first = chain.indexOf(order.value(0)); first > 0)
+                chain = chain.mid(first) + chain.mid(0, first);
+            QCOMPARE(chain, order);
         }
     }
 };
