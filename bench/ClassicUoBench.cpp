@@ -97,7 +97,7 @@ double Launch(const fs::path& game)
     bench::NameTexts texts;
     Progress progress{box, gauge, texts};
     IniFile settings((game / "ostv.ini").string());
-    Launcher launcher(LaunchEnvironment{game.string() + "/", settings, progress});
+    Launcher launcher(LaunchEnvironment{GameDirectory(game.string() + "/"), settings, progress});
     LaunchResult result = LaunchResult::Finished;
     const double seconds = Seconds([&] { result = launcher.Run(0); });
     if (result != LaunchResult::Finished) {

@@ -97,16 +97,16 @@ int main(int argc, char** argv)
     bench::NameTexts texts;
     Progress progress{box, gauge, texts};
     IniFile settings(game + "ostv.ini");
-    Launcher plain(LaunchEnvironment{game, settings, progress, nullptr, nullptr, nullptr});
+    Launcher plain(LaunchEnvironment{GameDirectory(game), settings, progress, nullptr, nullptr, nullptr});
     // The desktop's windows only, as before Wine's were asked: what the Wine part adds.
-    Launcher desktopOnly(LaunchEnvironment{game, settings, progress, nullptr, [&] {
+    Launcher desktopOnly(LaunchEnvironment{GameDirectory(game), settings, progress, nullptr, [&] {
                                                bool found = false;
                                                WalkTopLevelWindows([&](const WindowInfo& w) {
                                                    found = found || w.className == kClientWindowClass;
                                                });
                                                return found;
                                            }, nullptr});
-    Launcher checked(LaunchEnvironment{game, settings, progress, nullptr, [&] { return IsClientRunning(progress); }, nullptr});
+    Launcher checked(LaunchEnvironment{GameDirectory(game), settings, progress, nullptr, [&] { return IsClientRunning(progress); }, nullptr});
 
     const auto time = [](Launcher& launcher) {
         const auto start = std::chrono::steady_clock::now();

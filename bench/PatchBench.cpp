@@ -93,7 +93,7 @@ int RunLaunch(const std::string& game)
     Quiet q;
     IniFile settings(game + "/ostv.ini");
     IniFile patchSet(game + "/Patches/BENCH.ini");
-    PatchRun run{game + "/", settings, q.progress, "BENCH", &patchSet, "Bench"};
+    PatchRun run{GameDirectory(game + "/"), settings, q.progress, "BENCH", &patchSet, "Bench"};
     const PatchFlags all{true, true, true, true};
     int redraws[4];
     double phaseSeconds[5];
