@@ -26,7 +26,7 @@ void RepairPresenter::Repair(const std::string& cdPath)
     box_.Clear();
     const auto lock = GameDirectoryLock::TryAcquire(dir_.Root());
     if (!lock) {
-        box_.Add(kLaunchLockedText);
+        box_.Add(LaunchLockedText());
         return;
     }
     RepairBackups(dir_.Root(), settings_, cdPath, Progress{box_, gauge_, texts_});

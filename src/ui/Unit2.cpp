@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/ProgramTexts.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "presenters/ButtonRow.h"
@@ -370,7 +371,7 @@ void TForm2::Button3Click()
     if (!LeaveFields())
         return;
     const QString start = QFileInfo(Edit2->text()).path();
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, "Executable (*.exe)");
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, FromAnsi(Tr(ProgramText::ExecutableFilter)) + " (*.exe)");
     if (chosen.isEmpty())
         return;
     if (FindUnencodable(chosen) >= 0) {

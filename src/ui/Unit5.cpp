@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "app/Version.h"
+#include "platform/ProgramTexts.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
@@ -68,7 +69,7 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
 {
     setObjectName("Form5");
     setFont(FormFont());
-    setWindowTitle("About...");
+    setWindowTitle(FromAnsi(Tr(ProgramText::AboutCaption)));
     FixClientSize(this, 500, 115);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 96, 255));

@@ -16,6 +16,7 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -368,7 +369,7 @@ int ZipExtractor::Extract()
         if (kind == Kind::Directory)
             continue;
         if (kind == Kind::Other) {
-            skipped_.push_back({stored, "not a plain file"});
+            skipped_.push_back({stored, Tr(ProgramText::SkipNotPlainFile)});
             continue;
         }
         const auto cut = stored.find_last_of("/\\");
@@ -379,11 +380,11 @@ int ZipExtractor::Extract()
         }
         const std::string key = ToLowerAscii(name);
         if (reserved.count(key) || key == kJournalName || key.rfind(kStagingPrefix, 0) == 0) {
-            skipped_.push_back({stored, "a name the update itself uses"});
+            skipped_.push_back({stored, Tr(ProgramText::SkipUpdateOwnName)});
             continue;
         }
         if (const auto existing = onDisk.find(key); existing != onDisk.end() && existing->second.isDirectory) {
-            skipped_.push_back({stored, "a folder of that name exists"});  // never replace Backup
+            skipped_.push_back({stored, Tr(ProgramText::SkipFolderExists)});  // never replace Backup
             continue;
         }
         if (rule_)
