@@ -85,7 +85,8 @@ void AddClassicUoLines(const LaunchPlan& plan, const Describer& d, std::vector<s
     if (plan.overrides.empty())
         out.push_back(Tr(ProgramText::DryRunClassicUoNoOverride, {{"file", overrides}}));
     for (const FileOverride& o : plan.overrides)
-        out.push_back(Tr(ProgramText::DryRunClassicUoOverride, {{"file", overrides}, {"name", o.name}, {"path", d.Rel(o.path)}}));
+        out.push_back(
+            Tr(ProgramText::DryRunClassicUoOverride, {{"file", overrides}, {"name", o.name}, {"path", d.Rel(o.path)}}));
     if (!plan.classicUoError.empty()) {
         out.push_back(Tr(ProgramText::DryRunEndsWithError, {{"error", plan.classicUoError}}));
         return;
@@ -121,9 +122,13 @@ std::vector<std::string> DescribeCustomFiles(const CustomFilesPlan& plan, const 
             break;
         case CustomFileAction::Install:
             if (!s.backup.empty())
-                out.push_back(Tr(ProgramText::DryRunFileSaved, {{"file", d.Rel(s.gameFile)}, {"backup", d.Rel(s.backup)}}));
+                out.push_back(
+                    Tr(ProgramText::DryRunFileSaved, {{"file", d.Rel(s.gameFile)}, {"backup", d.Rel(s.backup)}}));
             out.push_back(Tr(s.gameHasNone ? ProgramText::DryRunFileAdded : ProgramText::DryRunFileReplaced,
-                             {{"file", s.name}, {"source", d.Rel(s.source)}, {"state", s.currentTag}, {"after", s.tagAfter}}));
+                             {{"file", s.name},
+                              {"source", d.Rel(s.source)},
+                              {"state", s.currentTag},
+                              {"after", s.tagAfter}}));
             break;
         }
     }
@@ -149,7 +154,8 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const std::s
         out.push_back(Tr(ProgramText::DryRunBackupNothing));
     for (const BackupStep& b : plan.backups) {
         if (b.Refused())
-            out.push_back(Tr(ProgramText::DryRunBackupRefused, {{"file", std::string(b.file->dataFile)}, {"why", b.refusal}}));
+            out.push_back(
+                Tr(ProgramText::DryRunBackupRefused, {{"file", std::string(b.file->dataFile)}, {"why", b.refusal}}));
         else
             out.push_back(Tr(ProgramText::DryRunBackupSaved, {{"file", d.Rel(b.data)}, {"backup", d.Rel(b.backup)}}));
     }

@@ -67,14 +67,16 @@ void Pass(const std::string& path, ProgramText what, const std::vector<std::stri
     try {
         lines = LoadConfigFile(path);
     } catch (const Error& e) {
-        throw Error(Tr(ProgramText::ConfigFileError, {{"what", Tr(what)}, {"cause", UnreadableCause(path)}, {"detail", e.what()}}));
+        throw Error(Tr(ProgramText::ConfigFileError,
+                       {{"what", Tr(what)}, {"cause", UnreadableCause(path)}, {"detail", e.what()}}));
     }
     RemoveOwnedLines(lines, prefixes);
     lines.insert(lines.end(), appended.begin(), appended.end());
     try {
         SaveConfigFile(path, lines);
     } catch (const Error& e) {
-        throw Error(Tr(ProgramText::ConfigFileError, {{"what", Tr(what)}, {"cause", UnwritableCause(path)}, {"detail", e.what()}}));
+        throw Error(Tr(ProgramText::ConfigFileError,
+                       {{"what", Tr(what)}, {"cause", UnwritableCause(path)}, {"detail", e.what()}}));
     }
 }
 

@@ -26,9 +26,9 @@ struct Message {
     bool IsOwn() const { return own.has_value(); }
     bool Empty() const { return item.empty() && !own; }
 
-    std::string_view item;            // language pack item
-    std::optional<ProgramText> own;   // the program's own text, when there is no item
-    std::string_view file;            // the file that text names
+    std::string_view item;           // language pack item
+    std::optional<ProgramText> own;  // the program's own text, when there is no item
+    std::string_view file;           // the file that text names
 };
 
 inline std::string TextOf(const Progress& progress, const Message& m)

@@ -371,7 +371,8 @@ void TForm2::Button3Click()
     if (!LeaveFields())
         return;
     const QString start = QFileInfo(Edit2->text()).path();
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, FromAnsi(Tr(ProgramText::ExecutableFilter)) + " (*.exe)");
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), start, FromAnsi(Tr(ProgramText::ExecutableFilter)) + " (*.exe)");
     if (chosen.isEmpty())
         return;
     if (FindUnencodable(chosen) >= 0) {

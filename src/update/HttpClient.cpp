@@ -420,11 +420,13 @@ void HttpClient::Get(const std::string& url)
                 throw Failure(url, Tr(ProgramText::CauseNoCompleteAnswerWithin, {{"time", Seconds(timeLimit_)}}));
             const auto elapsed = now - t.phaseStart;
             if (t.phase == Phase::Lookup && elapsed >= lookupTimeout_)
-                throw Unreachable(url, proxyHost_, Tr(ProgramText::CauseNameNotFoundWithin, {{"time", Seconds(lookupTimeout_)}}),
+                throw Unreachable(url, proxyHost_,
+                                  Tr(ProgramText::CauseNameNotFoundWithin, {{"time", Seconds(lookupTimeout_)}}),
                                   "the name lookup timed out");
             if (t.phase == Phase::Connect && elapsed >= connectTimeout_) {
                 events.ConnectionFailed();
-                throw Unreachable(url, proxyHost_, Tr(ProgramText::CauseNoAnswerWithin, {{"time", Seconds(connectTimeout_)}}),
+                throw Unreachable(url, proxyHost_,
+                                  Tr(ProgramText::CauseNoAnswerWithin, {{"time", Seconds(connectTimeout_)}}),
                                   "the connection timed out");
             }
             if (t.phase == Phase::Transfer) {

@@ -39,7 +39,7 @@ std::vector<std::string_view> Lines(std::string_view text)
 SetFileHash Entry(std::string name, std::string hash, const std::string& where)
 {
     if (FlatEntryName(name) != name || !IsHex(hash, 64))
-        throw Error(where + ": \"" + name + "\" is no file name with a SHA-256 of 64 hexadecimal digits");
+        throw Error(Tr(ProgramText::UpdateSetFilesEntryRefused, {{"where", where}, {"name", name}}));
     return {std::move(name), ToLowerAscii(std::move(hash))};
 }
 
@@ -63,9 +63,9 @@ std::optional<SetFileList> ParseSetFiles(const std::string& infoBytes)
             continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos)
-            throw Error("The update information's [SetFiles] holds a line without \"=\": " + line);
+            throw Error(Tr(ProgramText::UpdateSetFilesLineWithoutEquals, {{"line", line}}));
         list->push_back(Entry(Trimmed(std::string_view(line).substr(0, eq)),
-                              Trimmed(std::string_view(line).substr(eq + 1)), "The update information's [SetFiles]"));
+                              Trimmed(std::string_view(line).substr(eq + 1)), Tr(ProgramText::UpdateSetFilesSection)));
     }
     return list;
 }
@@ -126,7 +126,8 @@ std::optional<std::string> SetFileMismatch(const GameDirectory& dir, const SetFi
         return Tr(ProgramText::UpdateVerifiedFileMissing, {{"file", path}});
     const std::string actual = Sha256HexOfFile(path);
     if (actual != entry.sha256)
-        return Tr(ProgramText::UpdateVerifiedFileWrongSha256, {{"file", path}, {"sha256", actual}, {"wanted", entry.sha256}});
+        return Tr(ProgramText::UpdateVerifiedFileWrongSha256,
+                  {{"file", path}, {"sha256", actual}, {"wanted", entry.sha256}});
     return std::nullopt;
 }
 

@@ -120,7 +120,7 @@ public:
                 return;
         }
         path_.clear();
-        throw Error("Cannot create directory " + formed_);
+        throw Error(Tr(ProgramText::CannotCreateDirectory, {{"folder", formed_}}));
     }
     ~Staging()
     {
@@ -302,11 +302,12 @@ int ZipExtractor::Extract()
     zip_t* za = archive.get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > entryLimit_)
-        return Fail(kTooManyEntries, archive_ + ": the archive holds " + std::to_string(count) +
-                                         " entries, more than " + std::to_string(entryLimit_));
+        return Fail(kTooManyEntries, Tr(ProgramText::UpdateTooManyEntries, {{"archive", archive_},
+                                                                            {"count", std::to_string(count)},
+                                                                            {"limit", std::to_string(entryLimit_)}}));
 
     if (!CreateDirectory(baseDir_))
-        return Fail(kWriteFailed, "Cannot create directory " + baseDir_);
+        return Fail(kWriteFailed, Tr(ProgramText::CannotCreateDirectory, {{"folder", baseDir_}}));
     const fs::path base = Locate(baseDir_);
 
     // One listing of the directory for the whole archive, keyed without regard to case.
@@ -396,7 +397,8 @@ int ZipExtractor::Extract()
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > limit - total)
-            return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+            return Fail(kTooLarge, Tr(ProgramText::UpdateUnpackedTooLarge,
+                                      {{"entry", stored}, {"limit", std::to_string(limit)}}));
 
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(za, index, 0));
         if (!entry)
@@ -419,7 +421,8 @@ int ZipExtractor::Extract()
             // Count what actually comes out: the declared size may lie.
             total += static_cast<std::uint64_t>(n);
             if (total > limit)
-                return Fail(kTooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+                return Fail(kTooLarge, Tr(ProgramText::UpdateUnpackedTooLarge,
+                                          {{"entry", stored}, {"limit", std::to_string(limit)}}));
             if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n))
                 return Fail(kWriteFailed, UnableToWrite(formed).what());
             PumpNowAndThen();
