@@ -79,31 +79,31 @@ constexpr ProgramTextEntry kTable[] = {
      "The {group} files cannot be installed: {files} missing in Patches (the patch set's patch files, or else its "
      "base files). They stay as they are and the client is not started.",
      "Die Dateien der Gruppe {group} können nicht installiert werden: {files} fehlt in Patches (die Patchdateien des "
-     "Patch-Sets oder sonst seine Basisdateien). Sie bleiben, wie sie sind, und der Client wird nicht gestartet."},
+     "Patchsatzes oder sonst seine Basisdateien). Sie bleiben, wie sie sind, und der Client wird nicht gestartet."},
     {T::DamagedFile, "Damaged file {file}: {fault}", "Beschädigte Datei {file}: {fault}"},
 
-    {T::SavingFile, "Saving {file}", "{file} wird gesichert"},
-    {T::CouldNotSaveFile, "Could not save {file}", "{file} konnte nicht gesichert werden"},
+    {T::SavingFile, "Saving {file}", "Sichere {file}"},
+    {T::CouldNotSaveFile, "Could not save {file}", "{file} ließ sich nicht sichern"},
     {T::ContainerDamagedNotSaved, "{file} is damaged and was not saved",
      "{file} ist beschädigt und wurde nicht gesichert"},
-    {T::RestoringFile, "Restoring {file}", "{file} wird wiederhergestellt"},
-    {T::CouldNotRestoreFile, "Could not restore {file}", "{file} konnte nicht wiederhergestellt werden"},
+    {T::RestoringFile, "Restoring {file}", "Stelle {file} wieder her"},
+    {T::CouldNotRestoreFile, "Could not restore {file}", "{file} ließ sich nicht wiederherstellen"},
     {T::CopyingSetMapInto, "Copying the patch set's map into {file}",
-     "Die Karte des Patch-Sets wird in {file} kopiert"},
+     "Kopiere die Karte des Patchsatzes in {file}"},
     {T::CouldNotCopySetMapInto, "Could not copy the patch set's map into {file}",
-     "Die Karte des Patch-Sets konnte nicht in {file} kopiert werden"},
+     "Die Karte des Patchsatzes ließ sich nicht in {file} kopieren"},
     {T::CopyingSetMultisInto, "Copying the patch set's multis into {file}",
-     "Die Multis des Patch-Sets werden in {file} kopiert"},
+     "Kopiere die Multis des Patchsatzes in {file}"},
     {T::CouldNotCopySetMultisInto, "Could not copy the patch set's multis into {file}",
-     "Die Multis des Patch-Sets konnten nicht in {file} kopiert werden"},
-    {T::CopyingFile, "Copying {file}", "{file} wird kopiert"},
-    {T::CouldNotCopyFile, "Could not copy {file}", "{file} konnte nicht kopiert werden"},
+     "Die Multis des Patchsatzes ließen sich nicht in {file} kopieren"},
+    {T::CopyingFile, "Copying {file}", "Kopiere {file}"},
+    {T::CouldNotCopyFile, "Could not copy {file}", "{file} ließ sich nicht kopieren"},
     {T::CouldNotMakeCopyWritable, "Could not make the copy of {file} writable",
-     "Die Kopie von {file} konnte nicht beschreibbar gemacht werden"},
-    {T::PatchingFile, "Patching {file}", "{file} wird gepatcht"},
+     "Die Kopie von {file} ließ sich nicht beschreibbar machen"},
+    {T::PatchingFile, "Patching {file}", "Patche {file}"},
 
     {T::WholeFileLineRefused, "The patch set's [Files] line \"{line}\" is refused: {why}",
-     "Die Zeile \"{line}\" im Abschnitt [Files] des Patch-Sets wird abgelehnt: {why}"},
+     "Die Zeile \"{line}\" im Abschnitt [Files] des Patchsatzes wird abgelehnt: {why}"},
     {T::WholeFileNotPlainPath, "a path, not a plain file name", "ein Pfad, kein einfacher Dateiname"},
     {T::WholeFileNotPlainDrive, "a drive or a stream, not a plain file name",
      "ein Laufwerk oder ein Datenstrom, kein einfacher Dateiname"},
@@ -111,9 +111,9 @@ constexpr ProgramTextEntry kTable[] = {
      "er endet auf einen Punkt oder ein Leerzeichen, die Windows weglässt"},
     {T::WholeFileIsSettings, "it is Ostrevan's settings file", "es ist die Einstellungsdatei von Ostrevan"},
     {T::WholeFileIsLock, "it is Ostrevan's lock file", "es ist die Sperrdatei von Ostrevan"},
-    {T::WholeFileIsPatches, "it is Ostrevan's folder of patch sets", "es ist der Ordner der Patch-Sets von Ostrevan"},
+    {T::WholeFileIsPatches, "it is Ostrevan's folder of patch sets", "es ist der Ordner der Patchsätze von Ostrevan"},
     {T::WholeFileOfGroup, "it belongs to the {group} group, which patches it through the set's group files",
-     "sie gehört zur Gruppe {group}, die sie über die Gruppendateien des Sets patcht"},
+     "sie gehört zur Gruppe {group}, die sie über die Gruppendateien des Satzes patcht"},
     {T::WholeFileIsUopMark, "it decides whether the map and multi groups patch the UOP containers",
      "sie entscheidet, ob die Gruppen map und multi die UOP-Container patchen"},
     {T::WholeFileNamesNothing, "it names no file in Patches", "sie nennt keine Datei in Patches"},
@@ -127,22 +127,22 @@ constexpr ProgramTextEntry kTable[] = {
      "{file} konnte nicht wiederhergestellt werden: das gesicherte Original fehlt in Patches\\Backup"},
     {T::WholeFileCannotInstall, "Could not install {file}: {why}", "{file} konnte nicht installiert werden: {why}"},
     {T::WholeFileSetFileMissing, "the patch set's file {source} is missing from Patches",
-     "die Datei {source} des Patch-Sets fehlt in Patches"},
+     "die Datei {source} des Patchsatzes fehlt in Patches"},
     {T::WholeFileWrongSize, "{source} has {size} bytes where the patch set announces {wanted}",
-     "{source} hat {size} Bytes, das Patch-Set kündigt {wanted} an"},
+     "{source} hat {size} Bytes, der Patchsatz kündigt {wanted} an"},
     {T::WholeFileNoSha256Check, "this build of Ostrevan cannot check SHA-256 values",
      "diese Ausgabe von Ostrevan kann keine SHA-256-Werte prüfen"},
     {T::WholeFileWrongSha256, "{source} has the SHA-256 {sha256} where the patch set announces {wanted}",
-     "{source} hat den SHA-256 {sha256}, das Patch-Set kündigt {wanted} an"},
+     "{source} hat den SHA-256 {sha256}, der Patchsatz kündigt {wanted} an"},
     {T::WholeFilesUnchanged, "No whole file of the patch set was changed.",
-     "Keine ganze Datei des Patch-Sets wurde geändert."},
+     "Keine ganze Datei des Patchsatzes wurde geändert."},
     {T::WholeFileUpToDate, "{shard}: {file} is up to date", "{shard}: {file} ist aktuell"},
     {T::RemovingFileGameLacked, "Removing {file}, which the game did not have",
-     "{file} wird entfernt, das Spiel hatte diese Datei nicht"},
-    {T::CouldNotRemoveFile, "Could not remove {file}", "{file} konnte nicht entfernt werden"},
-    {T::CopyingSetFile, "Copying the patch set's {file}", "{file} des Patch-Sets wird kopiert"},
+     "Entferne {file} (das Spiel hatte diese Datei nicht)"},
+    {T::CouldNotRemoveFile, "Could not remove {file}", "{file} ließ sich nicht entfernen"},
+    {T::CopyingSetFile, "Copying the patch set's {file}", "Kopiere {file} des Patchsatzes"},
     {T::CouldNotCopySetFile, "Could not copy the patch set's {file}",
-     "{file} des Patch-Sets konnte nicht kopiert werden"},
+     "{file} des Patchsatzes ließ sich nicht kopieren"},
 
     {T::UpdateStopped, "The update was stopped", "Das Update wurde abgebrochen"},
     {T::UpdateErrorStatus, "The update server answered {url} with status {status}",
@@ -172,24 +172,24 @@ constexpr ProgramTextEntry kTable[] = {
      "{file} kam mit dem SHA-256 {sha256} statt {wanted}"},
     {T::UpdateNotSignedFilesRefetching,
      "Not the files the shard signed for {set}: {problem}. Fetching the whole set again.",
-     "Nicht die Dateien, die der Shard für {set} signiert hat: {problem}. Das ganze Set wird neu geholt."},
+     "Nicht die Dateien, die der Shard für {set} signiert hat: {problem}. Der ganze Satz wird neu geholt."},
     {T::UpdateNotSignedFiles, "Not the files the shard signed for {set}: {problem}.",
      "Nicht die Dateien, die der Shard für {set} signiert hat: {problem}."},
     {T::UpdateNotVerifiedFile,
      "Not the verified files of the patch set {set}: {problem}. The launch is stopped; the next update of {set} "
      "fetches the set again.",
-     "Nicht die geprüften Dateien des Patch-Sets {set}: {problem}. Der Start wird abgebrochen; das nächste Update "
-     "von {set} holt das Set neu."},
+     "Nicht die geprüften Dateien des Patchsatzes {set}: {problem}. Der Start wird abgebrochen; das nächste Update "
+     "von {set} holt den Satz neu."},
     {T::UpdateFileNotVerified,
      "Not the verified files of the patch set {set}: {file} is not one of them. The launch is stopped; remove that "
      "file to launch the set.",
-     "Nicht die geprüften Dateien des Patch-Sets {set}: {file} gehört nicht dazu. Der Start wird abgebrochen; "
-     "entfernen Sie diese Datei, um das Set zu starten."},
+     "Nicht die geprüften Dateien des Patchsatzes {set}: {file} gehört nicht dazu. Der Start wird abgebrochen; "
+     "entfernen Sie diese Datei, um den Satz zu starten."},
     {T::UpdateVerifiedFileMissing, "{file} is missing", "{file} fehlt"},
     {T::UpdateVerifiedFileWrongSha256, "{file} has the SHA-256 {sha256} instead of {wanted}",
      "{file} hat den SHA-256 {sha256} statt {wanted}"},
     {T::UpdateVerifiedListDamaged, "{file} is damaged: remove it, and the next update verifies the set again",
-     "{file} ist beschädigt: entfernen Sie die Datei, dann prüft das nächste Update das Set erneut"},
+     "{file} ist beschädigt: entfernen Sie die Datei, dann prüft das nächste Update den Satz erneut"},
     {T::UpdateSetFilesLineWithoutEquals, "The update information's [SetFiles] holds a line without \"=\": {line}",
      "[SetFiles] in der Update-Information enthält eine Zeile ohne \"=\": {line}"},
     {T::UpdateSetFilesEntryRefused, "{where}: \"{name}\" is no file name with a SHA-256 of 64 hexadecimal digits",
@@ -232,9 +232,9 @@ constexpr ProgramTextEntry kTable[] = {
     {T::SkipUpdateOwnName, "a name the update itself uses", "ein Name, den das Update selbst benutzt"},
     {T::SkipFolderExists, "a folder of that name exists", "ein Ordner dieses Namens ist vorhanden"},
     {T::SkipOtherSetFile, "a file of the patch set {owner}, not of {set}",
-     "eine Datei des Patch-Sets {owner}, nicht von {set}"},
+     "eine Datei des Patchsatzes {owner}, nicht von {set}"},
     {T::SkipOtherSetFileOfSet, "the patch set file of another set than {set}",
-     "die Patch-Set-Datei eines anderen Sets als {set}"},
+     "die Patchsatzdatei eines anderen Satzes als {set}"},
 
     {T::TooManyProfiles,
      "There can be no more than {count} profiles: the main window has a button for {count} profiles only.",
@@ -273,7 +273,6 @@ constexpr ProgramTextEntry kTable[] = {
     {T::GameFolderNotWindows1252,
      "Ostrevan cannot work in a folder whose name holds characters beyond Windows-1252: {folder}",
      "Ostrevan kann nicht in einem Ordner arbeiten, dessen Name Zeichen außerhalb von Windows-1252 enthält: {folder}"},
-    {T::AboutCaption, "About...", "Info..."},
     {T::ExecutableFilter, "Executable", "Programm"},
 
     {T::AboutVersion, "{title}, release {release}", "{title}, Release {release}"},
@@ -322,12 +321,12 @@ constexpr ProgramTextEntry kTable[] = {
      "  --language CODE   das Sprachpaket lang/CODE/ neben dem Programm benutzen\n"
      "  --choose-game-dir das Fenster im einmal gewählten und gemerkten Spielverzeichnis öffnen\n"
      "                    (der Eintrag im Desktop-Menü startet dies)\n"
-     "  --list            die Profile ausgeben: Nummer, Shard-Name und Patch-Set, je eines pro Zeile\n"
+     "  --list            die Profile ausgeben: Nummer, Shard-Name und Patchsatz, je eines pro Zeile\n"
      "  --launch PROFIL   den Start eines Profils ohne Fenster ausführen; PROFIL ist seine Nummer,\n"
      "                    wie --list sie zeigt, oder sein Shard-Name (Groß-/Kleinschreibung egal)\n"
      "  --dry-run         mit --launch: ausgeben, was der Start täte, und nichts ändern\n"
-     "  --add-profile     ein Profil hinzufügen, wie Neu und OK im Konfigurationsfenster: ein Patch-\n"
-     "                    Set (Vorgabe <OSI>) bringt seinen Shard-Namen mit, den --shard ersetzt,\n"
+     "  --add-profile     ein Profil hinzufügen, wie Neu und OK im Konfigurationsfenster: ein\n"
+     "                    Patchsatz (Vorgabe <OSI>) bringt seinen Shard-Namen mit, den --shard ersetzt,\n"
      "                    und legt seine Serveradresse fest; <OSI> braucht --shard; das Passwort\n"
      "                    ist die erste Zeile der Standardeingabe\n"
      "  --remove-profile PROFIL  ein Profil entfernen (seine Nummer oder sein Shard-Name)\n"
@@ -373,14 +372,14 @@ constexpr ProgramTextEntry kTable[] = {
     {T::NoGameDirectory, "{folder} is no game directory: {program} is missing there",
      "{folder} ist kein Spielverzeichnis: dort fehlt {program}"},
     {T::NoSuchPatchSet, "There is no patch set \"{set}\" in Patches; there are {known}",
-     "Es gibt kein Patch-Set \"{set}\" in Patches; vorhanden sind {known}"},
+     "Es gibt keinen Patchsatz \"{set}\" in Patches; vorhanden sind {known}"},
     {T::SetFixesAddress, "The patch set {set} gives the server address ({address}): leave --address out",
-     "Das Patch-Set {set} gibt die Serveradresse vor ({address}): lassen Sie --address weg"},
+     "Der Patchsatz {set} gibt die Serveradresse vor ({address}): lassen Sie --address weg"},
     {T::ProfileNeedsShard, "A profile needs a shard name: give --shard",
      "Ein Profil braucht einen Shard-Namen: geben Sie --shard an"},
 
     {T::DryRunHeading, "Dry run of profile {number} \"{shard}\", patch set {set}: nothing is written.",
-     "Probelauf von Profil {number} \"{shard}\", Patch-Set {set}: nichts wird geschrieben."},
+     "Probelauf von Profil {number} \"{shard}\", Patchsatz {set}: nichts wird geschrieben."},
     {T::DryRunUpdate,
      "Update: would check for updates at {url} (not connected now; what follows is for the files as they are)",
      "Update: würde unter {url} nach Updates sehen (jetzt nicht verbunden; das Folgende gilt für die Dateien, wie "

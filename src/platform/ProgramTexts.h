@@ -152,7 +152,6 @@ enum class ProgramText {
     ServingGameDirectory,
     ChooseGameFolderCaption,
     GameFolderNotWindows1252,
-    AboutCaption,
     ExecutableFilter,
     AboutVersion,
     // The command line

@@ -1,7 +1,6 @@
 #include "ui-win32/Unit5.h"
 
 #include "app/Version.h"
-#include "platform/ProgramTexts.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,7 +63,7 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
 {
     background_ = CreateSolidBrush(RGB(0, 96, 255));
     // A fixed border with no title-bar icons.
-    Create(L"TForm5", Widen(Tr(ProgramText::AboutCaption)), WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 500, 115, owner);
+    Create(L"TForm5", L"About...", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 500, 115, owner);
     // The version is drawn into the banner and kept as the picture's text for screen readers.
     const std::wstring version = Widen(AboutVersionText());
     banner_ = DrawBanner(version);

@@ -9,7 +9,6 @@
 #include <numbers>
 
 #include "app/Version.h"
-#include "platform/ProgramTexts.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
@@ -69,7 +68,7 @@ TForm5::TForm5(std::string webAddress, std::function<void(const std::string&)> s
 {
     setObjectName("Form5");
     setFont(FormFont());
-    setWindowTitle(FromAnsi(Tr(ProgramText::AboutCaption)));
+    setWindowTitle("About...");
     FixClientSize(this, 500, 115);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 96, 255));

@@ -50,7 +50,7 @@ compare() {
 for lang in en de; do run $lang dry-$lang --launch 0 --dry-run; done
 [ "$(cat "$work/dry-de.status")" = 0 ] || fail "dry run: $(cat "$work/dry-de.err")"
 compare dry-en.out dry-de.out '^(login\.cfg|uo\.cfg): [A-Za-z]+=[^(]*$'
-grep -q '^Probelauf von Profil 0 "Sample shard", Patch-Set SAMPLE: nichts wird geschrieben\.$' "$work/dry-de.out" ||
+grep -q '^Probelauf von Profil 0 "Sample shard", Patchsatz SAMPLE: nichts wird geschrieben\.$' "$work/dry-de.out" ||
   fail "dry run: $(cat "$work/dry-de.out")"
 
 # The launch: backup, the four groups, login.cfg and uo.cfg.
