@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Error.h"
 #include "platform/ProgramStart.h"
+#include "platform/ProgramTexts.h"
 #include "platform/ShellOpen.h"
 #ifdef OSTV_HAVE_UPDATE
 #include "update/VerifiedSetFiles.h"
@@ -23,7 +24,7 @@ ApplicationServices SystemServices()
     s.startProgram = [](const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
         const std::string problem = StartProgram(program, args, dir);
         if (!problem.empty())
-            throw Error("Cannot start " + program + ": " + problem);
+            throw Error(Tr(ProgramText::CannotStartProgram, {{"program", program}, {"problem", problem}}));
     };
 #ifdef OSTV_HAVE_UPDATE
     s.runAutoUpdate = RunAutoUpdate;
@@ -58,7 +59,7 @@ Application::Application(GameDirectory dir, const TextSource& texts, Application
           [this] { return StopRequested(); },
           [this] {
               if (services_.recoverInterruptedUpdate && services_.recoverInterruptedUpdate(dir_))
-                  progress_.box.Add("An update that was cut off while unpacking has been undone.");
+                  progress_.box.Add(Tr(ProgramText::InterruptedUpdateUndone));
           },
           [this](const std::string& set, const std::vector<std::string>& filesRead) -> std::optional<std::string> {
               if (!services_.checkSetFiles)

@@ -40,6 +40,8 @@ struct UsageError {
     std::string message;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The value of --language, looked for before the whole command line is read.
+std::optional<std::string> LanguageOption(const std::vector<std::string>& args);
 
 std::string UsageText();
 std::string VersionText();

@@ -9,6 +9,7 @@
 #include "app/ProfileCommands.h"
 #include "langpack/LangPack.h"
 #include "platform/Error.h"
+#include "platform/ProgramTexts.h"
 #include "platform/StopSignals.h"
 #include "platform/Windows1252.h"
 
@@ -93,7 +94,7 @@ int RunConsoleCommand(const CommandLine& cl, const GameDirectory& gameDir, const
         if (cl.addProfile) {
             const std::optional<std::string> password = ReadPasswordLine(stdin, stderr);
             if (!password) {
-                std::fputs("ostrevan: the password is read from standard input, and there is none to read\n", stderr);
+                std::fprintf(stderr, "%s\n", TrUtf8(ProgramText::NoPasswordOnInput).c_str());
                 return kExitStopped;
             }
             return AddProfile(gameDir, cl.newProfile, *password, stdout, stderr);

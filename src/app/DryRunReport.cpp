@@ -1,12 +1,12 @@
 #include "app/DryRunReport.h"
 
 #include "patch/FileGroups.h"
+#include "platform/Error.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
 namespace {
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 class Describer {
 public:
@@ -33,60 +33,70 @@ private:
 std::string DescribeGroup(const FileGroup& group, const GroupPlan& g, const Describer& d, bool intoCopies)
 {
     const std::string name(group.name);
-    const std::string tags = " (state " + Quoted(g.currentTag) + " -> " + Quoted(g.tagAfter) + ")";
+    const auto line = [&](ProgramText text, std::initializer_list<TextArg> more) {
+        std::vector<TextArg> args{{"group", name}, {"state", g.currentTag}, {"after", g.tagAfter}};
+        args.insert(args.end(), more.begin(), more.end());
+        return TrArgs(text, args);
+    };
     switch (g.action) {
     case GroupAction::LeaveAsIs:
-        return name + ": left as it is (state " + Quoted(g.currentTag) + ")";
+        return line(ProgramText::DryRunGroupLeft, {});
     case GroupAction::Restore:
         if (intoCopies)
-            return name + ": its copies " + d.List(g.steps, &FileStep::output) + " removed; ClassicUO reads the originals" + tags;
-        return name + ": restored from " + d.List(g.steps, &FileStep::source) + tags;
+            return line(ProgramText::DryRunGroupCopiesRemoved, {{"files", d.List(g.steps, &FileStep::output)}});
+        return line(ProgramText::DryRunGroupRestored, {{"files", d.List(g.steps, &FileStep::source)}});
     case GroupAction::Install:
         break;
     }
     // A container names the file the client reads, and a conversion the file it writes.
     const bool container = g.format && g.format->IsContainer();
-    const std::string into = container || intoCopies ? " into " + d.List(g.steps, &FileStep::output) +
-                                                           (container ? " (" + std::string(g.format->name) + ")" : "")
-                                                     : "";
+    const std::string outputs = d.List(g.steps, &FileStep::output);
+    const std::string into =
+        container ? Tr(ProgramText::DryRunIntoContainer, {{"files", outputs}, {"format", std::string(g.format->name)}})
+        : intoCopies ? Tr(ProgramText::DryRunInto, {{"files", outputs}})
+                     : "";
+    const std::string sources = d.List(g.steps, &FileStep::source);
     switch (g.install) {
     case InstallKind::Merge:
-        return name + ": installed from " + d.List(g.steps, &FileStep::patch) + " applied to " +
-               d.List(g.steps, &FileStep::source) + into + tags;
+        return line(ProgramText::DryRunGroupInstalled,
+                    {{"patches", d.List(g.steps, &FileStep::patch)}, {"sources", sources}, {"into", into}});
     case InstallKind::CopyBaseFiles:
-        return name + ": copied from the base files " + d.List(g.steps, &FileStep::source) + into + tags;
+        return line(ProgramText::DryRunGroupCopied, {{"sources", sources}, {"into", into}});
     case InstallKind::ConvertBaseFiles:
-        return name + ": converted from the base files " + d.List(g.steps, &FileStep::source) + " into " +
-               d.List(g.steps, &FileStep::output) + tags;
+        return line(ProgramText::DryRunGroupConverted, {{"sources", sources}, {"outputs", outputs}});
     case InstallKind::Nothing:
         break;
     }
-    return name + ": would fail, the state staying " + Quoted(g.currentTag) + ": " + MissingFilesText(group, g);
+    return line(ProgramText::DryRunGroupFails, {{"why", MissingFilesText(group, g)}});
 }
 
 void AddClassicUoLines(const LaunchPlan& plan, const Describer& d, std::vector<std::string>& out)
 {
-    const std::string settings = "ClassicUO settings " + d.Rel(plan.classicUoFiles.settings) + ": ";
-    out.push_back(settings + "ip " + Quoted(plan.server.host) +
-                  (plan.server.port ? ", port " + std::to_string(*plan.server.port) : std::string()) + ", username " +
-                  Quoted(plan.profile.account) + ", password " +
-                  (plan.profile.password.empty() ? "empty" : "(the stored password, not shown)") +
-                  ", the player's other settings from settings.json beside the program");
-    const std::string overrides = "ClassicUO override " + d.Rel(plan.classicUoFiles.overrides) + ": ";
+    const std::string port =
+        plan.server.port ? Tr(ProgramText::DryRunClassicUoPort, {{"port", std::to_string(*plan.server.port)}}) : "";
+    out.push_back(Tr(ProgramText::DryRunClassicUoSettings,
+                     {{"file", d.Rel(plan.classicUoFiles.settings)},
+                      {"host", plan.server.host},
+                      {"port", port},
+                      {"account", plan.profile.account},
+                      {"password", Tr(plan.profile.password.empty() ? ProgramText::DryRunPasswordEmpty
+                                                                    : ProgramText::DryRunStoredPassword)}}));
+    const std::string overrides = d.Rel(plan.classicUoFiles.overrides);
     if (plan.overrides.empty())
-        out.push_back(overrides + "none; ClassicUO reads every data file from the game directory");
+        out.push_back(Tr(ProgramText::DryRunClassicUoNoOverride, {{"file", overrides}}));
     for (const FileOverride& o : plan.overrides)
-        out.push_back(overrides + o.name + " from " + d.Rel(o.path));
+        out.push_back(
+            Tr(ProgramText::DryRunClassicUoOverride, {{"file", overrides}, {"name", o.name}, {"path", d.Rel(o.path)}}));
     if (!plan.classicUoError.empty()) {
-        out.push_back("The launch would end with the error " + Quoted(plan.classicUoError));
+        out.push_back(Tr(ProgramText::DryRunEndsWithError, {{"error", plan.classicUoError}}));
         return;
     }
     if (!plan.switches.runClient)
-        out.push_back("Client: not started (RunClient=0)");
+        out.push_back(Tr(ProgramText::DryRunClientNotStarted));
     else if (plan.clientFound)
-        out.push_back("Client: would start " + plan.classicUoStart + ", without Wine, even while other clients run");
+        out.push_back(Tr(ProgramText::DryRunClassicUoStarts, {{"command", plan.classicUoStart}}));
     else
-        out.push_back("Client: not found: " + Quoted(plan.clientPath));
+        out.push_back(Tr(ProgramText::DryRunClientNotFound, {{"program", plan.clientPath}}));
 }
 
 // One line per whole file of the set, or per file the set no longer lists.
@@ -94,28 +104,31 @@ std::vector<std::string> DescribeCustomFiles(const CustomFilesPlan& plan, const 
 {
     std::vector<std::string> out;
     for (const std::string& refusal : plan.refusals)
-        out.push_back("Files: " + refusal);
+        out.push_back(Tr(ProgramText::DryRunFileLine, {{"line", refusal}}));
     for (const CustomFileStep& s : plan.steps) {
-        const std::string state = " (state " + Quoted(s.currentTag) + " -> " + Quoted(s.tagAfter) + ")";
         if (!s.fault.empty()) {
-            out.push_back("Files: " + s.fault);
+            out.push_back(Tr(ProgramText::DryRunFileLine, {{"line", s.fault}}));
             continue;
         }
         switch (s.action) {
         case CustomFileAction::LeaveAsIs:
-            out.push_back("Files: " + s.name + " left as it is (state " + Quoted(s.currentTag) + ")");
+            out.push_back(Tr(ProgramText::DryRunFileLeft, {{"file", s.name}, {"state", s.currentTag}}));
             break;
         case CustomFileAction::Restore:
-            out.push_back("Files: " + s.name + " would be restored from " + d.Rel(s.source));
+            out.push_back(Tr(ProgramText::DryRunFileRestored, {{"file", s.name}, {"source", d.Rel(s.source)}}));
             break;
         case CustomFileAction::Remove:
-            out.push_back("Files: " + s.name + " would be removed: the game had no such file");
+            out.push_back(Tr(ProgramText::DryRunFileRemoved, {{"file", s.name}}));
             break;
         case CustomFileAction::Install:
             if (!s.backup.empty())
-                out.push_back("Files: " + d.Rel(s.gameFile) + " would be saved as " + d.Rel(s.backup));
-            out.push_back("Files: " + s.name + " would be " + (s.gameHasNone ? "added" : "replaced") +
-                          " by a copy of " + d.Rel(s.source) + state);
+                out.push_back(
+                    Tr(ProgramText::DryRunFileSaved, {{"file", d.Rel(s.gameFile)}, {"backup", d.Rel(s.backup)}}));
+            out.push_back(Tr(s.gameHasNone ? ProgramText::DryRunFileAdded : ProgramText::DryRunFileReplaced,
+                             {{"file", s.name},
+                              {"source", d.Rel(s.source)},
+                              {"state", s.currentTag},
+                              {"after", s.tagAfter}}));
             break;
         }
     }
@@ -128,34 +141,33 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const GameDi
 {
     const Describer d(gameDir);
     std::vector<std::string> out;
-    out.push_back("Dry run of profile " + std::to_string(plan.profileIndex) + " " + Quoted(plan.profile.shard) +
-                  ", patch set " + plan.profile.patch + ": nothing is written.");
+    out.push_back(Tr(ProgramText::DryRunHeading, {{"number", std::to_string(plan.profileIndex)},
+                                                  {"shard", plan.profile.shard},
+                                                  {"set", plan.profile.patch}}));
     if (plan.update)
-        out.push_back("Update: would check for updates at " + plan.updateAddress +
-                      " (not connected now; what follows is for the files as they are)");
+        out.push_back(Tr(ProgramText::DryRunUpdate, {{"url", plan.updateAddress}}));
     else
-        out.push_back("Update: none");
+        out.push_back(Tr(ProgramText::DryRunNoUpdate));
 
-    out.push_back("Client files: " + plan.layout.Describe());
+    out.push_back(Tr(ProgramText::DryRunClientFiles, {{"layout", plan.layout.Describe()}}));
     if (plan.backups.empty())
-        out.push_back("Backup: nothing to save");
+        out.push_back(Tr(ProgramText::DryRunBackupNothing));
     for (const BackupStep& b : plan.backups) {
         if (b.Refused())
-            out.push_back("Backup: " + std::string(b.file->dataFile) + " would be refused: " + b.refusal);
+            out.push_back(
+                Tr(ProgramText::DryRunBackupRefused, {{"file", std::string(b.file->dataFile)}, {"why", b.refusal}}));
         else
-            out.push_back("Backup: " + d.Rel(b.data) + " would be saved as " + d.Rel(b.backup));
+            out.push_back(Tr(ProgramText::DryRunBackupSaved, {{"file", d.Rel(b.data)}, {"backup", d.Rel(b.backup)}}));
     }
     if (plan.classicUo)
-        out.push_back("ClassicUO: the patched copies are kept in " + d.Rel(plan.copiesFolder) +
-                      "; the game directory's data files, login.cfg and uo.cfg stay as they are");
+        out.push_back(Tr(ProgramText::DryRunCopiesKept, {{"folder", d.Rel(plan.copiesFolder)}}));
     for (const FileGroup& group : kFileGroups)
         out.push_back(DescribeGroup(group, plan.groups[static_cast<std::size_t>(group.id)], d, plan.classicUo));
     for (std::string& line : DescribeCustomFiles(plan.customFiles, d))
         out.push_back(std::move(line));
 
     if (plan.groupFails) {
-        out.push_back("The launch would stop after the file groups and whole files: login.cfg and uo.cfg stay as "
-                      "they are and the client is not started.");
+        out.push_back(Tr(ProgramText::DryRunStopsAfterGroups));
         return out;
     }
     if (plan.classicUo) {
@@ -163,27 +175,27 @@ std::vector<std::string> DescribeLaunchPlan(const LaunchPlan& plan, const GameDi
         return out;
     }
     if (!plan.switches.writeLogin)
-        out.push_back("login.cfg: left as it is (WriteLogin=0)");
+        out.push_back(Tr(ProgramText::DryRunLoginCfgLeft));
     for (const std::string& line : plan.loginCfgLines)
         out.push_back("login.cfg: " + line);
     if (!plan.switches.writeConfig)
-        out.push_back("uo.cfg: left as it is (WriteConfig=0)");
+        out.push_back(Tr(ProgramText::DryRunUoCfgLeft));
     for (const std::string& line : plan.uoCfgLines) {
         // The stored password is only disguised, so it is not shown.
         const bool password = line.rfind("AcctPassword=", 0) == 0;
-        out.push_back("uo.cfg: " + (password ? std::string("AcctPassword=(the stored password, not shown)") : line));
+        out.push_back("uo.cfg: " + (password ? "AcctPassword=" + Tr(ProgramText::DryRunStoredPassword) : line));
     }
     if (!plan.missingConfigFiles.empty()) {
         for (const std::string& path : plan.missingConfigFiles)
-            out.push_back("The launch would end with the error \"Cannot open file " + path + ".\"");
+            out.push_back(Tr(ProgramText::DryRunEndsWithError, {{"error", ErrorBoxText(CannotOpen(path).what())}}));
         return out;
     }
     if (!plan.switches.runClient)
-        out.push_back("Client: not started (RunClient=0)");
+        out.push_back(Tr(ProgramText::DryRunClientNotStarted));
     else if (plan.clientFound)
-        out.push_back("Client: would start " + plan.clientPath);
+        out.push_back(Tr(ProgramText::DryRunClientStarts, {{"program", plan.clientPath}}));
     else
-        out.push_back("Client: not found: " + Quoted(plan.clientPath));
+        out.push_back(Tr(ProgramText::DryRunClientNotFound, {{"program", plan.clientPath}}));
     return out;
 }
 

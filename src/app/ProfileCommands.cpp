@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/GameDirectoryLock.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "platform/Windows1252.h"
 #include "presenters/ConfigurationPresenter.h"
 #include "settings/GameDirectory.h"
@@ -100,7 +101,7 @@ public:
     {
         std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(dir_.LockFile());
         if (!lock)
-            return Refusal{kLaunchLockedText, kExitStopped};
+            return Refusal{LaunchLockedText(), kExitStopped};
         lock_.emplace(std::move(*lock));
         return std::nullopt;
     }
@@ -135,7 +136,7 @@ std::optional<std::string> Cp1252Field(const std::optional<std::string>& utf8, c
         return std::nullopt;
     std::optional<std::string> bytes = Utf8ToCp1252(*utf8);
     if (!bytes)
-        refusal = Refusal{std::string(option) + " holds characters that ostv.ini cannot hold", kExitUsage};
+        refusal = Refusal{Tr(ProgramText::OptionNotStorable, {{"option", option}}), kExitUsage};
     return bytes;
 }
 
@@ -151,11 +152,12 @@ std::optional<Refusal> Add(ProfileEdit& edit, const ProfileArguments& fields, co
         return refusal;
     const std::optional<std::string> password = Utf8ToCp1252(passwordUtf8);
     if (!password)
-        return Refusal{"The password holds characters that ostv.ini cannot hold", kExitStopped};
+        return Refusal{Tr(ProgramText::PasswordNotStorable), kExitStopped};
     // As the window, which works only beside uo.exe: no ostv.ini is made elsewhere by mistake.
     if (!FileExists(edit.Dir().ClientProgram()))
-        return Refusal{edit.Dir().Root() + " is no game directory: " + kClientProgramName + " is missing there",
-                       kExitStopped};
+        return Refusal{
+            Tr(ProgramText::NoGameDirectory, {{"folder", edit.Dir().Root()}, {"program", kClientProgramName}}),
+            kExitStopped};
     if (auto locked = edit.Lock())
         return locked;
 
@@ -178,15 +180,15 @@ std::optional<Refusal> Add(ProfileEdit& edit, const ProfileArguments& fields, co
         std::string known;
         for (const std::string& n : names)
             known += (known.empty() ? "" : ", ") + n;
-        return Refusal{"There is no patch set \"" + *patchSet + "\" in Patches; there are " + known, kExitUsage};
+        return Refusal{Tr(ProgramText::NoSuchPatchSet, {{"set", *patchSet}, {"known", known}}), kExitUsage};
     }
     const std::string name = *listed;
     p.PatchSetChanged(name);
     if (address) {
         if (!edit.View().AddressEnabled() && *address != edit.View().ShownAddress())
-            return Refusal{"The patch set " + name + " gives the server address (" + edit.View().ShownAddress() +
-                               "): leave --address out",
-                           kExitUsage};
+            return Refusal{
+                Tr(ProgramText::SetFixesAddress, {{"set", name}, {"address", edit.View().ShownAddress()}}),
+                kExitUsage};
         if (edit.View().AddressEnabled())
             p.AddressChanged(*address);
     }
@@ -199,7 +201,7 @@ std::optional<Refusal> Add(ProfileEdit& edit, const ProfileArguments& fields, co
     if (!p.PasswordLeft(*password))
         return Refusal{ConfigurationPresenter::UnstorablePasswordText(*password), kExitStopped};
     if (edit.Current().shard.empty())
-        return Refusal{"A profile needs a shard name: give --shard", kExitUsage};
+        return Refusal{Tr(ProgramText::ProfileNeedsShard), kExitUsage};
     if (!p.Ok())
         return Refusal{edit.View().Told(), kExitStopped};
     return std::nullopt;
@@ -255,7 +257,7 @@ std::optional<std::string> ReadPasswordLine(std::FILE* in, std::FILE* prompt)
     }
 #endif
     if (terminal) {
-        std::fputs("Password: ", prompt);
+        std::fputs(TrUtf8(ProgramText::PasswordPrompt).c_str(), prompt);
         std::fflush(prompt);
     }
     std::string line;

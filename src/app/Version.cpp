@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/ProgramTexts.h"
+
 namespace ostv {
 
 std::string ReleaseVersion() { return OSTV_VERSION; }
@@ -9,7 +11,8 @@ std::string ReleaseVersion() { return OSTV_VERSION; }
 std::string AboutVersionText()
 {
     const std::string_view title = kWindowTitle;
-    return std::string(title.substr(title.rfind(' ') + 1)) + ", release " + ReleaseVersion();
+    return Tr(ProgramText::AboutVersion,
+              {{"title", std::string(title.substr(title.rfind(' ') + 1))}, {"release", ReleaseVersion()}});
 }
 
 }  // namespace ostv

@@ -10,6 +10,7 @@
 #include "langpack/LangPack.h"
 #include "platform/Paths.h"
 #include "platform/Files.h"
+#include "platform/ProgramTexts.h"
 #include "settings/GameDirectory.h"
 #include "app/WindowFront.h"
 
@@ -17,17 +18,30 @@ namespace {
 
 int Usage(const std::string& message)
 {
-    std::fprintf(stderr, "ostrevan: %s\n\n%s", message.c_str(), ostv::UsageText().c_str());
+    std::fprintf(stderr, "%s\n\n%s", ostv::TrUtf8(ostv::ProgramText::UsageErrorLine, {{"message", message}}).c_str(),
+                 ostv::UsageText().c_str());
     return ostv::kExitUsage;
+}
+
+// The program's own texts are in the language of the pack that will be in use, so that an
+// error in the rest of the command line reads in it too.
+void ChooseProgramLanguage(const std::vector<std::string>& args)
+{
+    std::string pack = ostv::LangPackBesideExecutable();
+    if (const auto code = ostv::LanguageOption(args))
+        pack = ostv::LangPackOfLanguage(*code).value_or("");
+    ostv::SetProgramLanguage(pack.empty() ? "" : ostv::LanguageCodeOfPack(pack));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    ChooseProgramLanguage(args);
     ostv::CommandLine cl;
     try {
-        cl = ostv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        cl = ostv::ParseCommandLine(args);
     } catch (const ostv::UsageError& e) {
         return Usage(e.message);
     }
@@ -44,10 +58,11 @@ int main(int argc, char** argv)
     if (cl.gameDir) {
         std::error_code ec;
         if (!std::filesystem::is_directory(*cl.gameDir, ec))
-            return Usage("no such directory: " + *cl.gameDir);
+            return Usage(ostv::TrUtf8(ostv::ProgramText::NoSuchDirectory, {{"folder", *cl.gameDir}}));
         std::filesystem::current_path(*cl.gameDir, ec);
         if (ec)
-            return Usage("cannot enter the directory " + *cl.gameDir + ": " + ec.message());
+            return Usage(ostv::TrUtf8(ostv::ProgramText::CannotEnterDirectory,
+                                      {{"folder", *cl.gameDir}, {"cause", ec.message()}}));
     }
     const ostv::GameDirectory gameDir(ostv::ApplicationDirectory());
 
@@ -55,9 +70,10 @@ int main(int argc, char** argv)
     if (cl.language) {
         const auto pack = ostv::LangPackOfLanguage(*cl.language);
         if (!pack)
-            return Usage("no language \"" + *cl.language + "\": a language is a code such as de");
+            return Usage(ostv::TrUtf8(ostv::ProgramText::NoSuchLanguage, {{"language", *cl.language}}));
         if (!ostv::FileExists(*pack))
-            return Usage("there is no language pack for \"" + *cl.language + "\": " + *pack + " is missing");
+            return Usage(
+                ostv::TrUtf8(ostv::ProgramText::NoLanguagePack, {{"language", *cl.language}, {"pack", *pack}}));
         langPack = *pack;
     }
 

@@ -325,6 +325,26 @@ const void* LangPack::Address(std::string_view name, bool colour) const
     return addresses_[i];
 }
 
+std::string LangPack::LanguageCode() const
+{
+    const void* address = Symbol(handle_, "LanguageCode");
+    if (!address)
+        return {};
+    const auto* p = static_cast<const unsigned char*>(address);
+    if (const auto size = SymbolSize(address); size && *size < 1u + p[0])
+        return {};
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+std::string LanguageCodeOfPack(const std::string& path)
+{
+    try {
+        return LangPack::Load(path)->LanguageCode();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string LangPack::Text(std::string_view name) const
 {
     const auto* p = static_cast<const unsigned char*>(Address(name, false));

@@ -30,6 +30,10 @@ public:
 
     const std::string& Path() const { return path_; }
 
+    // The optional item LanguageCode ("de"): the language of the program's own texts with
+    // this pack. Empty when the pack has none, as packs made before it or by others.
+    std::string LanguageCode() const;
+
     static std::span<const LangPackItem> Items();
 
 private:
@@ -45,6 +49,10 @@ class LangPackError : public Error {
 public:
     using Error::Error;
 };
+
+// The LanguageCode of the pack at `path`; empty when it has none or cannot be loaded (the
+// front end reports that when it loads the pack).
+std::string LanguageCodeOfPack(const std::string& path);
 
 // The file name of the library: "ostv.so" on POSIX, "ostv.dll" on Windows.
 const char* LangPackFileName();

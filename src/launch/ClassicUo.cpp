@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "platform/Windows1252.h"
 #include "settings/GameDirectory.h"
 
@@ -182,8 +183,7 @@ std::string OverrideFileText(const std::vector<FileOverride>& overrides)
     for (const FileOverride& o : overrides) {
         const std::string path = Utf8Path(Absolute(o.path));
         if (path.find_first_of("=\r\n") != std::string::npos)
-            throw Error("ClassicUO cannot be pointed at " + PathBytes(Absolute(o.path)) +
-                        ": its override file cannot hold a path with \"=\" or a line break");
+            throw Error(Tr(ProgramText::ClassicUoOverridePath, {{"path", PathBytes(Absolute(o.path))}}));
         text += ToLowerAscii(o.name) + "=" + path + "\n";
     }
     return text;

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/MachineName.h"
+#include "platform/ProgramTexts.h"
 #include "settings/Password.h"
 #include "settings/PatchSet.h"
 
@@ -38,7 +39,7 @@ void RefuseCopiesInUse(const PatchRun& run, const PatchFlags& flags)
             continue;
         for (const FileStep& s : plan.steps)
             if (!s.output.empty() && FileInUse(s.output))
-                throw Error(s.output + " is in use by a running client of this shard; close it and try again");
+                throw Error(Tr(ProgramText::ClassicUoCopyInUse, {{"file", s.output}}));
     }
 }
 
@@ -86,7 +87,7 @@ std::string ClassicUoSettingsFor(const Profile& profile, const std::string& serv
     try {
         return ClassicUoSettingsText(text, login);
     } catch (const JsonError& e) {
-        throw Error("ClassicUO's settings " + player + " cannot be read: " + e.what());
+        throw Error(Tr(ProgramText::ClassicUoSettingsUnreadable, {{"file", player}, {"cause", e.what()}}));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
@@ -30,17 +31,17 @@ std::string UnreadableCause(const std::string& path)
     const fs::path located = Locate(path);
     const fs::file_status status = fs::status(located, ec);
     if (!fs::exists(status))
-        return "the file is not in the game directory";
+        return Tr(ProgramText::CauseNotInGameDirectory);
     if (fs::is_directory(status))
-        return "a folder of that name stands in its place";
+        return Tr(ProgramText::CauseFolderInItsPlace);
     errno = 0;
     if (std::FILE* f = OpenFile(located, "rb")) {
         std::fclose(f);
-        return "reading it failed";
+        return Tr(ProgramText::CauseReadingFailed);
     }
     if (errno == EACCES || errno == EPERM)
-        return "you have no permission to read it";
-    return errno ? std::strerror(errno) : "it cannot be opened";
+        return Tr(ProgramText::CauseNoReadPermission);
+    return errno ? std::strerror(errno) : Tr(ProgramText::CauseCannotBeOpened);
 }
 
 // Why a file cannot be replaced: the causes a player can mend.
@@ -51,29 +52,31 @@ std::string UnwritableCause(const std::string& path)
     const fs::path located = Locate(path);
     const fs::space_info space = fs::space(located.parent_path(), ec);
     if (!ec && space.available < 64 * 1024)
-        return "the disk is full";
+        return Tr(ProgramText::CauseDiskFull);
     if (IsWriteProtected(located))
-        return "the file is write-protected";
-    return "the system refused to write it";
+        return Tr(ProgramText::CauseWriteProtected);
+    return Tr(ProgramText::CauseWriteRefused);
 }
 
 // `what` tells the player what did not happen; the cause follows, and the technical
 // detail stays on a line of its own.
-void Pass(const std::string& path, const char* what, const std::vector<std::string_view>& prefixes,
+void Pass(const std::string& path, ProgramText what, const std::vector<std::string_view>& prefixes,
           const std::vector<std::string>& appended)
 {
     std::vector<std::string> lines;
     try {
         lines = LoadConfigFile(path);
     } catch (const Error& e) {
-        throw Error(std::string(what) + ": " + UnreadableCause(path) + ".\n" + e.what());
+        throw Error(Tr(ProgramText::ConfigFileError,
+                       {{"what", Tr(what)}, {"cause", UnreadableCause(path)}, {"detail", e.what()}}));
     }
     RemoveOwnedLines(lines, prefixes);
     lines.insert(lines.end(), appended.begin(), appended.end());
     try {
         SaveConfigFile(path, lines);
     } catch (const Error& e) {
-        throw Error(std::string(what) + ": " + UnwritableCause(path) + ".\n" + e.what());
+        throw Error(Tr(ProgramText::ConfigFileError,
+                       {{"what", Tr(what)}, {"cause", UnwritableCause(path)}, {"detail", e.what()}}));
     }
 }
 
@@ -151,19 +154,19 @@ std::vector<std::string> UoCfgPasswordLines(const std::string& storedPassword)
 
 void RewriteLoginCfg(const GameDirectory& dir, const std::string& serverAddress)
 {
-    Pass(dir.File("login.cfg"), "The server address could not be written to login.cfg", {"loginserver="},
+    Pass(dir.File("login.cfg"), ProgramText::LoginCfgAddressNotWritten, {"loginserver="},
          LoginCfgLines(serverAddress));
 }
 
 void RewriteUoCfgAccount(const GameDirectory& dir, const std::string& account)
 {
-    Pass(dir.File("uo.cfg"), "The account name could not be written to uo.cfg", {"acctid="},
+    Pass(dir.File("uo.cfg"), ProgramText::UoCfgAccountNotWritten, {"acctid="},
          UoCfgAccountLines(account));
 }
 
 void RewriteUoCfgPassword(const GameDirectory& dir, const std::string& storedPassword)
 {
-    Pass(dir.File("uo.cfg"), "The password could not be written to uo.cfg", {"rememberacctpw=", "acctpassword="},
+    Pass(dir.File("uo.cfg"), ProgramText::UoCfgPasswordNotWritten, {"rememberacctpw=", "acctpassword="},
          UoCfgPasswordLines(storedPassword));
 }
 

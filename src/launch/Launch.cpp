@@ -10,15 +10,14 @@
 #include "platform/Files.h"
 #include "platform/GameDirectoryLock.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "settings/Settings.h"
 
 namespace ostv {
 
-const char* const kLaunchLockedText =
-    "Another Ostrevan is preparing the game client in this directory. Please wait until it has "
-    "finished, then try again.";
+std::string LaunchLockedText() { return Tr(ProgramText::LaunchLocked); }
 
-Error LaunchStopped() { return Error("The launch was stopped before it had finished"); }
+Error LaunchStopped() { return Error(Tr(ProgramText::LaunchStopped)); }
 
 namespace {
 
@@ -100,7 +99,7 @@ LaunchResult Launcher::Run(std::optional<int> profileIndex)
     progress.box.Clear();
     const std::optional<GameDirectoryLock> lock = GameDirectoryLock::TryAcquire(dir.LockFile());
     if (!lock) {
-        progress.box.Add(kLaunchLockedText);
+        progress.box.Add(LaunchLockedText());
         return LaunchResult::Locked;
     }
     if (env_.recoverInterruptedUpdate)

@@ -61,7 +61,7 @@ enum class LaunchResult {
 };
 
 // The message box line of a launch refused because another one holds the game directory.
-extern const char* const kLaunchLockedText;
+std::string LaunchLockedText();
 
 class Launcher {
 public:

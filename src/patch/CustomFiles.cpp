@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "settings/SettingsFile.h"
 
 namespace ostv {
@@ -28,11 +29,11 @@ std::string PlainNameFault(const std::string& name)
     if (const char* reason = UnusableNameReason(name))
         return reason;
     if (name.find_first_of("/\\") != std::string::npos)
-        return "a path, not a plain file name";
+        return Tr(ProgramText::WholeFileNotPlainPath);
     if (name.find(':') != std::string::npos)
-        return "a drive or a stream, not a plain file name";
+        return Tr(ProgramText::WholeFileNotPlainDrive);
     if (name.back() == '.' || name.back() == ' ')
-        return "it ends in a dot or a blank, which Windows drops";
+        return Tr(ProgramText::WholeFileEndsInDot);
     return {};
 }
 
@@ -54,7 +55,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text)
 
 std::string Refusal(const std::string& key, const std::string& value, const std::string& why)
 {
-    return "The patch set's [Files] line \"" + key + "=" + value + "\" is refused: " + why;
+    return Tr(ProgramText::WholeFileLineRefused, {{"line", key + "=" + value}, {"why", why}});
 }
 
 std::string TagKey(std::string_view name) { return std::string(kTagPrefix) + std::string(name); }
@@ -99,7 +100,7 @@ CustomFileStep PlanRestore(const PatchRun& run, const InstalledFile& f)
     step.action = CustomFileAction::Restore;
     step.source = dir.BackupCopy(f.name);
     if (!FileExists(step.source))
-        step.fault = "Could not restore " + f.name + ": its saved original is missing from Patches\\Backup";
+        step.fault = Tr(ProgramText::WholeFileSavedOriginalMissing, {{"file", f.name}});
     return step;
 }
 
@@ -112,20 +113,23 @@ struct SetFileCheck {
 // gives none.
 SetFileCheck CheckSetFile(const CustomFile& f, const std::string& source, const FileSha256& sha256)
 {
-    const std::string refused = "Could not install " + f.name + ": ";
+    auto refused = [&](const std::string& why) {
+        return Tr(ProgramText::WholeFileCannotInstall, {{"file", f.name}, {"why", why}});
+    };
     const auto size = FileSize(source);
     if (!size)
-        return {refused + "the patch set's file " + f.source + " is missing from Patches", {}};
+        return {refused(Tr(ProgramText::WholeFileSetFileMissing, {{"source", f.source}})), {}};
     if (f.size && *size != *f.size)
-        return {refused + f.source + " has " + std::to_string(*size) + " bytes where the patch set announces " +
-                    std::to_string(*f.size),
+        return {refused(Tr(ProgramText::WholeFileWrongSize, {{"source", f.source},
+                                                             {"size", std::to_string(*size)},
+                                                             {"wanted", std::to_string(*f.size)}})),
                 {}};
     if (!sha256)
-        return {refused + "this build of Ostrevan cannot check SHA-256 values", {}};
+        return {refused(Tr(ProgramText::WholeFileNoSha256Check)), {}};
     SetFileCheck check{{}, sha256(source)};
     if (!f.sha256.empty() && check.sha256 != f.sha256)
-        check.fault =
-            refused + f.source + " has the SHA-256 " + check.sha256 + " where the patch set announces " + f.sha256;
+        check.fault = refused(Tr(ProgramText::WholeFileWrongSha256,
+                                 {{"source", f.source}, {"sha256", check.sha256}, {"wanted", f.sha256}}));
     return check;
 }
 
@@ -147,24 +151,24 @@ std::string GameFileNameFault(const std::string& name)
     if (std::string fault = PlainNameFault(name); !fault.empty())
         return fault;
     if (EqualsNoCase(name, kSettingsFileName))
-        return "it is Ostrevan's settings file";
+        return Tr(ProgramText::WholeFileIsSettings);
     if (EqualsNoCase(name, "ostv.lock"))
-        return "it is Ostrevan's lock file";
+        return Tr(ProgramText::WholeFileIsLock);
     if (EqualsNoCase(name, "Patches"))
-        return "it is Ostrevan's folder of patch sets";
+        return Tr(ProgramText::WholeFileIsPatches);
     if (const FileGroup* g = GroupOwning(name))
-        return "it belongs to the " + std::string(g->name) + " group, which patches it through the set's group files";
+        return Tr(ProgramText::WholeFileOfGroup, {{"group", std::string(g->name)}});
     // Its presence decides which files the map and multi groups patch: a set that added or
     // removed it would move their saved originals and tags to other files.
     if (EqualsNoCase(name, kUopMark))
-        return "it decides whether the map and multi groups patch the UOP containers";
+        return Tr(ProgramText::WholeFileIsUopMark);
     return {};
 }
 
 std::string PatchesFileNameFault(const std::string& name)
 {
     if (name.empty())
-        return "it names no file in Patches";
+        return Tr(ProgramText::WholeFileNamesNothing);
     return PlainNameFault(name);
 }
 
@@ -184,7 +188,7 @@ CustomFileList ReadCustomFiles(const IniFile& patchSet)
         std::string fault = GameFileNameFault(key);
         if (fault.empty())
             if (const std::string sourceFault = PatchesFileNameFault(value); !sourceFault.empty())
-                fault = "the file in Patches: " + sourceFault;
+                fault = Tr(ProgramText::WholeFileSourceFault, {{"fault", sourceFault}});
         if (!fault.empty())
             list.refusals.push_back(Refusal(key, value, fault));
         else
@@ -202,18 +206,18 @@ CustomFileList ReadCustomFiles(const IniFile& patchSet)
             for (const auto& [other, ignored] : entries)
                 refused = refused || EqualsNoCase(other, name);
             if (!refused)
-                list.refusals.push_back(Refusal(key, value, name + " is not listed in [Files]"));
+                list.refusals.push_back(Refusal(key, value, Tr(ProgramText::WholeFileNotListed, {{"file", name}})));
             continue;
         }
         if (sha) {
             if (IsSha256Text(value))
                 file->sha256 = ToLowerAscii(value);
             else
-                list.refusals.push_back(Refusal(key, value, "no SHA-256 of 64 hexadecimal digits"));
+                list.refusals.push_back(Refusal(key, value, Tr(ProgramText::WholeFileNoSha256)));
         } else if (const auto size = ParseSize(value)) {
             file->size = size;
         } else {
-            list.refusals.push_back(Refusal(key, value, "no size in bytes"));
+            list.refusals.push_back(Refusal(key, value, Tr(ProgramText::WholeFileNoSize)));
         }
     }
     return list;
@@ -236,7 +240,7 @@ CustomFilesPlan PlanCustomFiles(const PatchRun& run, const FileSha256& sha256)
         list = ReadCustomFiles(*run.patchSet);
     for (const CustomFile& f : list.files)
         if (DirectoryExists(dir.File(f.name)))
-            list.refusals.push_back(Refusal(f.name, f.source, "a folder of that name is in the game directory"));
+            list.refusals.push_back(Refusal(f.name, f.source, Tr(ProgramText::WholeFileFolderInGame)));
     plan.refusals = std::move(list.refusals);
     if (!plan.refusals.empty())
         return plan;
@@ -328,7 +332,7 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
         for (const CustomFileStep& s : plan.steps)
             if (s.action == CustomFileAction::Install && !s.fault.empty())
                 box.Add(s.fault);
-        box.Add("No whole file of the patch set was changed.");
+        box.Add(Tr(ProgramText::WholeFilesUnchanged));
         run.errorFlag = true;
         return;
     }
@@ -355,33 +359,33 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
         run.progress.gauge.SetPosition(done++);
         switch (s.action) {
         case CustomFileAction::LeaveAsIs:
-            box.Add(run.shardName + ": " + s.name + " is up to date");
+            box.Add(Tr(ProgramText::WholeFileUpToDate, {{"shard", run.shardName}, {"file", s.name}}));
             break;
         case CustomFileAction::Restore:
             if (!s.fault.empty()) {
                 fail(s.fault, restoreFailureSetsFlag);
                 break;
             }
-            box.Add("Restoring " + s.name);
+            box.Add(Tr(ProgramText::RestoringFile, {{"file", s.name}}));
             beforeTakingOut(s);
             if (CopyFileReplacing(s.source, s.gameFile))
                 forget(s.name);
             else
-                fail("Could not restore " + s.name, restoreFailureSetsFlag);
+                fail(Tr(ProgramText::CouldNotRestoreFile, {{"file", s.name}}), restoreFailureSetsFlag);
             break;
         case CustomFileAction::Remove:
-            box.Add("Removing " + s.name + ", which the game did not have");
+            box.Add(Tr(ProgramText::RemovingFileGameLacked, {{"file", s.name}}));
             beforeTakingOut(s);
             if (RemoveFile(s.gameFile))
                 forget(s.name);
             else
-                fail("Could not remove " + s.name, restoreFailureSetsFlag);
+                fail(Tr(ProgramText::CouldNotRemoveFile, {{"file", s.name}}), restoreFailureSetsFlag);
             break;
         case CustomFileAction::Install:
             if (!s.backup.empty()) {
-                box.Add("Saving " + s.name);
+                box.Add(Tr(ProgramText::SavingFile, {{"file", s.name}}));
                 if (!CopyFileReplacing(s.gameFile, s.backup)) {
-                    fail("Could not save " + s.name, true);
+                    fail(Tr(ProgramText::CouldNotSaveFile, {{"file", s.name}}), true);
                     break;
                 }
             }
@@ -393,9 +397,9 @@ void RunCustomFilesPhase(PatchRun& run, const FileSha256& sha256)
             }
             // Until the tag is written, the next launch takes the file as changed.
             run.settings.WriteString(kCustomSection, TagKey(s.name), kRebuildTag);
-            box.Add("Copying the patch set's " + s.name);
+            box.Add(Tr(ProgramText::CopyingSetFile, {{"file", s.name}}));
             if (!CopyFileReplacing(s.source, s.gameFile)) {
-                fail("Could not copy the patch set's " + s.name, true);
+                fail(Tr(ProgramText::CouldNotCopySetFile, {{"file", s.name}}), true);
                 break;
             }
             run.settings.WriteString(kCustomSection, TagKey(s.name), s.tagAfter);

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
 inline Error DamagedFile(const std::string& path, const std::string& what)
 {
-    return Error("Damaged file " + path + ": " + what);
+    return Error(Tr(ProgramText::DamagedFile, {{"file", path}, {"fault", what}}));
 }
 
 }  // namespace ostv

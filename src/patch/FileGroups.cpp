@@ -2,6 +2,7 @@
 
 #include "patch/FormatFunctions.h"
 #include "platform/Files.h"
+#include "platform/ProgramTexts.h"
 #include "settings/GameDirectory.h"
 
 namespace ostv {
@@ -48,24 +49,27 @@ constexpr GroupFile kVerdataData{
 
 // The containers: the same patch set files; the language pack has no items for them, so their
 // lines are the program's own. A CD without them is no fault: they are not looked for then.
+using P = ProgramText;
+constexpr Message MapLine(P text) { return M::Own(text, "map0LegacyMUL.uop"); }
+constexpr Message MultiLine(P text) { return M::Own(text, "MultiCollection.uop"); }
 constexpr GroupFile kMapContainer{
     "map0LegacyMUL.uop", "map0LegacyMUL.uop", "_map0.org", "_map0.pch",
-    M::Own("Saving map0LegacyMUL.uop"), M::Own("Could not save map0LegacyMUL.uop"), {},
-    M::Own("map0LegacyMUL.uop is damaged and was not saved"),
-    M::Own("Restoring map0LegacyMUL.uop"), M::Own("Could not restore map0LegacyMUL.uop"),
-    M::Own("Copying the patch set's map into map0LegacyMUL.uop"),
-    M::Own("Could not copy the patch set's map into map0LegacyMUL.uop"),
-    M::Own("Copying map0LegacyMUL.uop"), {}, M::Own("Could not copy map0LegacyMUL.uop"),
-    M::Own("Could not make the copy of map0LegacyMUL.uop writable")};
+    MapLine(P::SavingFile), MapLine(P::CouldNotSaveFile), {},
+    MapLine(P::ContainerDamagedNotSaved),
+    MapLine(P::RestoringFile), MapLine(P::CouldNotRestoreFile),
+    MapLine(P::CopyingSetMapInto),
+    MapLine(P::CouldNotCopySetMapInto),
+    MapLine(P::CopyingFile), {}, MapLine(P::CouldNotCopyFile),
+    MapLine(P::CouldNotMakeCopyWritable)};
 constexpr GroupFile kMultiContainer{
     "MultiCollection.uop", "MultiCollection.uop", "_Multi.org", "_Multi.pch",
-    M::Own("Saving MultiCollection.uop"), M::Own("Could not save MultiCollection.uop"), {},
-    M::Own("MultiCollection.uop is damaged and was not saved"),
-    M::Own("Restoring MultiCollection.uop"), M::Own("Could not restore MultiCollection.uop"),
-    M::Own("Copying the patch set's multis into MultiCollection.uop"),
-    M::Own("Could not copy the patch set's multis into MultiCollection.uop"),
-    M::Own("Copying MultiCollection.uop"), {}, M::Own("Could not copy MultiCollection.uop"),
-    M::Own("Could not make the copy of MultiCollection.uop writable")};
+    MultiLine(P::SavingFile), MultiLine(P::CouldNotSaveFile), {},
+    MultiLine(P::ContainerDamagedNotSaved),
+    MultiLine(P::RestoringFile), MultiLine(P::CouldNotRestoreFile),
+    MultiLine(P::CopyingSetMultisInto),
+    MultiLine(P::CouldNotCopySetMultisInto),
+    MultiLine(P::CopyingFile), {}, MultiLine(P::CouldNotCopyFile),
+    MultiLine(P::CouldNotMakeCopyWritable)};
 
 //                                kind                  name                   data              index          index is a client file
 constexpr DataFormat kStaticsMul{FormatKind::MulPair,  "MUL pair",            &kStaticsData,    &kStaticsIndex, true,
@@ -73,12 +77,12 @@ constexpr DataFormat kStaticsMul{FormatKind::MulPair,  "MUL pair",            &k
 constexpr DataFormat kMapMul{    FormatKind::Mul,      "MUL file",            &kMapData,        nullptr,        false,
                                  {}, MulBackupFault, MergeMulMap, WriteMulMapFromContainer, nullptr};
 constexpr DataFormat kMapUop{    FormatKind::UopMap,   "UOP map container",   &kMapContainer,   nullptr,        false,
-                                 M::Own("Patching map0LegacyMUL.uop"), ContainerBackupFault, MergeMapContainer,
+                                 MapLine(P::PatchingFile), ContainerBackupFault, MergeMapContainer,
                                  WriteMapContainerBase, ReadMapContainerAsMul};
 constexpr DataFormat kMultiMul{  FormatKind::MulPair,  "MUL pair",            &kMultiData,      &kMultiIndex,   true,
                                  {}, MulBackupFault, MergeMulMulti, WriteMulMultiFromContainer, nullptr};
 constexpr DataFormat kMultiUop{  FormatKind::UopMulti, "UOP multi container", &kMultiContainer, &kMultiIndex,   false,
-                                 M::Own("Patching MultiCollection.uop"), ContainerBackupFault, MergeMultiContainer,
+                                 MultiLine(P::PatchingFile), ContainerBackupFault, MergeMultiContainer,
                                  WriteMultiContainerBase, ReadMultiContainerAsMul};
 constexpr DataFormat kVerdataMul{FormatKind::Mul,      "MUL file",            &kVerdataData,    nullptr,        false,
                                  {}, MulBackupFault, MergeMulVerdata, nullptr, nullptr};
@@ -144,8 +148,8 @@ ClientLayout DetectClientLayout(const GameDirectory& dir)
 std::string ClientLayout::Describe() const
 {
     if (!uop)
-        return "MUL install";
-    std::string out = "UOP install (" + std::string(kUopMark) + ")";
+        return Tr(ProgramText::LayoutMul);
+    std::string out = Tr(ProgramText::LayoutUop, {{"mark", std::string(kUopMark)}});
     std::string containers;
     for (const FileGroup& g : kFileGroups)
         if (Of(g.id).IsContainer())

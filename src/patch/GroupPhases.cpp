@@ -6,6 +6,7 @@
 #include "patch/PatchEngine.h"
 #include "patch/VerdataPatcher.h"
 #include "platform/Files.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
@@ -29,7 +30,7 @@ std::string MulBackupFault(const GroupFile& file, const std::string& path)
     for (std::uint64_t s : file.acceptedSizes)
         if (size && *size == s)
             return {};
-    return size ? "its size, " + std::to_string(*size) + " bytes, is not one of the accepted sizes" : "it is missing";
+    return size ? Tr(ProgramText::BackupWrongSize, {{"size", std::to_string(*size)}}) : Tr(ProgramText::BackupMissing);
 }
 
 void MergeStatics(const GroupPlan& plan, const Progress& progress, const std::function<void()>& beforeReplacing)

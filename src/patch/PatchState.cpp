@@ -3,6 +3,7 @@
 #include "patch/UopContainer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "settings/SettingsFile.h"
 
 namespace ostv {
@@ -163,9 +164,7 @@ std::string MissingFilesText(const FileGroup& group, const GroupPlan& plan)
     std::string names;
     for (const std::string& name : plan.missing)
         names += (names.empty() ? "" : ", ") + name;
-    return "The " + std::string(group.name) + " files cannot be installed: " + names +
-           " missing in Patches (the patch set's patch files, or else its base files). They stay as they are "
-           "and the client is not started.";
+    return Tr(ProgramText::GroupFilesMissing, {{"group", std::string(group.name)}, {"files", names}});
 }
 
 bool CopyStep(PatchRun& run, const Message& message, const std::string& from, const std::string& to,

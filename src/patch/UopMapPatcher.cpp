@@ -11,6 +11,7 @@
 #include "patch/UopContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
@@ -179,9 +180,10 @@ void PatchMapContainer(const std::string& sourcePath, const std::string& mulBase
         throw DamagedFile(source.Name(), "its map holds " + std::to_string(length / kMapBlockSize) +
                                              " blocks, fewer than " + std::to_string(kPatchBlocks));
     if (base && base->Size() > length)
-        throw Error("The map " + base->FormedPath() + " (" + std::to_string(base->Size()) +
-                    " bytes) is longer than the map in " + source.Name() + " (" + std::to_string(length) +
-                    " bytes): it cannot be written into it");
+        throw Error(Tr(ProgramText::MapBaseTooLong, {{"base", base->FormedPath()},
+                                                     {"size", std::to_string(base->Size())},
+                                                     {"file", source.Name()},
+                                                     {"length", std::to_string(length)}}));
     MapLayers layers(source, base ? &*base : nullptr, patch ? &*patch : nullptr,
                      patch ? ReadRecords(*patch) : std::vector<Record>{});
 

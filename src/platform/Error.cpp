@@ -1,10 +1,12 @@
 #include "platform/Error.h"
 
+#include "platform/ProgramTexts.h"
+
 namespace ostv {
 
-Error CannotOpen(const std::string& path) { return Error("Cannot open file " + path); }
-Error CannotCreate(const std::string& path) { return Error("Cannot create file " + path); }
-Error UnableToWrite(const std::string& path) { return Error("Unable to write to " + path); }
+Error CannotOpen(const std::string& path) { return Error(Tr(ProgramText::CannotOpenFile, {{"file", path}})); }
+Error CannotCreate(const std::string& path) { return Error(Tr(ProgramText::CannotCreateFile, {{"file", path}})); }
+Error UnableToWrite(const std::string& path) { return Error(Tr(ProgramText::UnableToWrite, {{"file", path}})); }
 
 std::string ErrorBoxText(std::string message)
 {

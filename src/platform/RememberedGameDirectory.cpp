@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
@@ -72,7 +73,16 @@ std::string GameDirectoryProblem(const std::string& dir)
 {
     if (FileExists(JoinPath(WithSeparator(dir), kClientProgram)))
         return {};
-    return "The folder " + dir + " holds no uo.exe. Choose the game client's folder, the one with uo.exe in it.";
+#ifdef _WIN32
+    return Tr(ProgramText::GameFolderWithoutClient, {{"folder", dir}});
+#else
+    return TrUtf8(ProgramText::GameFolderWithoutClient, {{"folder", dir}});
+#endif
+}
+
+std::string ChooseGameDirectoryCaption()
+{
+    return Tr(ProgramText::ChooseGameFolderCaption);
 }
 
 std::optional<std::string> EnterChosenGameDirectory(const std::function<std::optional<std::string>()>& pick)
@@ -90,7 +100,7 @@ std::optional<std::string> EnterChosenGameDirectory(const std::function<std::opt
 
 std::string ServingGameDirectoryMessage(const std::string& dir)
 {
-    return "Game directory: " + dir;
+    return Tr(ProgramText::ServingGameDirectory, {{"folder", dir}});
 }
 
 }  // namespace ostv

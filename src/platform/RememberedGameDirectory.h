@@ -19,11 +19,12 @@ std::optional<std::string> ReadRememberedGameDirectory();
 // Keeps `dir` for the next start; throws Error when the file cannot be written.
 void RememberGameDirectory(const std::string& dir);
 
-// Empty when `dir` holds uo.exe (in any letter case); otherwise the text that refuses it.
+// Empty when `dir` holds uo.exe (in any letter case); otherwise the text that refuses it, in
+// the encoding of file names (UTF-8 on POSIX, Windows-1252 on Windows).
 std::string GameDirectoryProblem(const std::string& dir);
 
-// The folder picker's title.
-inline constexpr const char* kChooseGameDirectoryCaption = "Ostrevan: choose the game client's folder (with uo.exe)";
+// The folder picker's title, in Windows-1252.
+std::string ChooseGameDirectoryCaption();
 
 // The start in this mode: the remembered directory, else the one `pick` asks the user for
 // (the front end's folder picker), which is then remembered; the process then works in it.

@@ -25,6 +25,7 @@ void ShellOpen(const std::string& pathOrUrl, const std::string& workingDirectory
 
 #include "platform/Error.h"
 #include "platform/ProcessStart.h"
+#include "platform/ProgramTexts.h"
 #include "platform/Wine.h"
 
 namespace ostv {
@@ -39,19 +40,22 @@ void ShellOpen(const std::string& pathOrUrl, const std::string& workingDirectory
     std::string program;
     std::string problem;
     const bool windowsProgram = IsWindowsProgram(target);
-    const std::string failed = (windowsProgram ? "Cannot start " : "Cannot open ") + pathOrUrl + ": ";
+    auto failed = [&](const std::string& why) {
+        return windowsProgram ? Tr(ProgramText::CannotStartProgram, {{"program", pathOrUrl}, {"problem", why}})
+                              : Tr(ProgramText::CannotOpenDocument, {{"target", pathOrUrl}, {"problem", why}});
+    };
     if (windowsProgram) {
         program = FindWine(problem);
     } else {
         program = FindProgram("xdg-open");
         if (program.empty())
-            problem = "xdg-open is not installed (install the package xdg-utils)";
+            problem = Tr(ProgramText::XdgOpenMissing);
     }
     if (program.empty())
-        throw Error(failed + problem);
+        throw Error(failed(problem));
     problem = StartDetached(program, {target}, workingDirectory);
     if (!problem.empty())
-        throw Error(failed + problem);
+        throw Error(failed(problem));
 }
 
 }  // namespace ostv

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/ProcessStart.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
@@ -29,7 +30,7 @@ std::string FindWine(std::string& problem, const std::vector<std::string>& fallb
     if (const char* named = std::getenv("WINE"); named && *named) {
         std::string wine = FindProgram(named);
         if (wine.empty())
-            problem = std::string("the Wine program named by WINE (") + named + ") cannot be run";
+            problem = Tr(ProgramText::WineNamedCannotRun, {{"wine", named}});
         return wine;
     }
     if (std::string wine = FindProgram("wine"); !wine.empty())
@@ -37,7 +38,7 @@ std::string FindWine(std::string& problem, const std::vector<std::string>& fallb
     for (const std::string& candidate : fallbacks)
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
-    problem = "Wine is not installed (install the package wine, or name the Wine program in WINE)";
+    problem = Tr(ProgramText::WineMissing);
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Error.h"
 #include "platform/ProcessStart.h"
+#include "platform/ProgramTexts.h"
 #include "platform/Wine.h"
 
 namespace ostv {
@@ -44,7 +45,7 @@ std::string Unescaped(std::string_view text)
 
 Error CannotList(const std::string& reason)
 {
-    return Error("Cannot check for a game client running under Wine: " + reason);
+    return Error(Tr(ProgramText::CannotCheckWineClient, {{"reason", reason}}));
 }
 
 }  // namespace

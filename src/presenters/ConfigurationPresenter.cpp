@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "patch/PatchSetInfo.h"
+#include "platform/ProgramTexts.h"
 #include "settings/InputRules.h"
 #include "settings/PatchSet.h"
 #include "settings/Password.h"
@@ -29,14 +30,12 @@ ConfigurationPresenter::ConfigurationPresenter(IniFile& settings, GameDirectory 
 
 std::string ConfigurationPresenter::TooManyProfilesText()
 {
-    return "There can be no more than " + std::to_string(kMaxProfiles) + " profiles: the main window has a button for " +
-           std::to_string(kMaxProfiles) + " profiles only.";
+    return Tr(ProgramText::TooManyProfiles, {{"count", std::to_string(kMaxProfiles)}});
 }
 
 std::string ConfigurationPresenter::UnstorableClientPathText()
 {
-    return "The path of this program holds characters that ostv.ini cannot hold. Please choose a program whose "
-           "path has none of them.";
+    return Tr(ProgramText::ClientPathNotStorable);
 }
 
 std::string ConfigurationPresenter::UnstorablePasswordText(const std::string& plain)
@@ -44,15 +43,13 @@ std::string ConfigurationPresenter::UnstorablePasswordText(const std::string& pl
     const auto pos = FindUnstorablePasswordChar(plain);
     const std::string ch = pos ? plain.substr(*pos, 1) : std::string();
     const int code = pos ? static_cast<unsigned char>(plain[*pos]) : 0;
-    return "The password cannot be stored: the character \"" + ch + "\" (code " + std::to_string(code) +
-           ") cannot be kept in ostv.ini. Please choose a password without it.";
+    return Tr(ProgramText::PasswordCharacterNotStorable, {{"character", ch}, {"code", std::to_string(code)}});
 }
 
 std::string ConfigurationPresenter::UnusableAddressText(const Profile& row)
 {
-    return "The server address \"" + row.ip + "\" of \"" + row.shard + "\" cannot be used: " +
-           ServerAddressFault(row.ip) + ". Please write it as host name or IP address, a comma and the port, " +
-           "for example play.example.org,2593.";
+    return Tr(ProgramText::ServerAddressRefused,
+              {{"address", row.ip}, {"shard", row.shard}, {"fault", ServerAddressFault(row.ip)}});
 }
 
 void ConfigurationPresenter::Open()

@@ -3,6 +3,7 @@
 // that gives a usable value.
 #include <string>
 
+#include "platform/ProgramTexts.h"
 #include "settings/IniFile.h"
 #include "settings/InputRules.h"
 #include "settings/SettingsFile.h"
@@ -30,8 +31,7 @@ public:
         const std::string fault = ProxyPortFault(text);
         if (fault.empty())
             return {};
-        return "The proxy port cannot be used: " + fault + ". Please type the port number of the proxy, "
-               "for example 8080, or leave the field empty.";
+        return Tr(ProgramText::ProxyPortRefused, {{"fault", fault}});
     }
 
 private:

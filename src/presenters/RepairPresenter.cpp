@@ -26,7 +26,7 @@ void RepairPresenter::Repair(const std::string& cdPath)
     box_.Clear();
     const auto lock = GameDirectoryLock::TryAcquire(dir_.LockFile());
     if (!lock) {
-        box_.Add(kLaunchLockedText);
+        box_.Add(LaunchLockedText());
         return;
     }
     RepairBackups(dir_, settings_, cdPath, Progress{box_, gauge_, texts_});

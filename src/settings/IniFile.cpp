@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -181,7 +182,7 @@ constexpr std::uint64_t kUnsureWindow = 100000000;  // 100 ms in ns
 
 Error UnstorableText(const std::string& path)
 {
-    return Error("Unable to write to " + path + ": a name or value holds a line break or a NUL character");
+    return Error(Tr(ProgramText::UnableToWriteLineBreak, {{"file", path}}));
 }
 
 bool EndsOpen(const std::string& s) { return !s.empty() && s.back() != '\n' && s.back() != '\r'; }

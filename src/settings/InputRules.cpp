@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/ProgramTexts.h"
 #include "settings/IniFile.h"
 
 namespace ostv {
@@ -10,14 +11,14 @@ std::string ServerAddressFault(std::string_view address)
 {
     const std::size_t comma = address.rfind(',');
     if (comma == std::string_view::npos)
-        return "the port after a comma is missing";
+        return Tr(ProgramText::AddressPortMissing);
     if (comma == 0)
-        return "the host before the comma is missing";
+        return Tr(ProgramText::AddressHostMissing);
     const std::string_view port = address.substr(comma + 1);
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-        return "the port \"" + std::string(port) + "\" is not a number from 1 to 65535";
+        return Tr(ProgramText::AddressPortNoNumber, {{"port", std::string(port)}});
     return {};
 }
 
@@ -27,7 +28,7 @@ std::string ProxyPortFault(std::string_view port)
         return {};
     const auto value = ParseIniInteger(port);
     if (!value || *value < 0 || *value > 65535)
-        return "\"" + std::string(port) + "\" is not a number from 0 to 65535";
+        return Tr(ProgramText::ProxyPortNoNumber, {{"port", std::string(port)}});
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "presenters/WindowDescriptions.h"
+#include "platform/ProgramTexts.h"
 #include "ui-win32/Text.h"
 
 namespace ostv::win32 {
@@ -311,7 +312,8 @@ void ConfigurationDialog::onChooseClient()
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = L"Executable\0*.exe\0";
+    const std::wstring filter = Widen(Tr(ProgramText::ExecutableFilter)) + std::wstring(L"\0*.exe\0", 7);
+    ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = static_cast<DWORD>(std::size(file));
     ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();

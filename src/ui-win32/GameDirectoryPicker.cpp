@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "launch/ClientDetection.h"
+#include "platform/ProgramTexts.h"
 #include "platform/RememberedGameDirectory.h"
 
 namespace ostv::win32 {
@@ -22,7 +23,7 @@ std::optional<std::string> PickGameDirectory()
         }
     } comEnd{com};
 
-    const std::wstring caption = Widen(kChooseGameDirectoryCaption);
+    const std::wstring caption = Widen(ChooseGameDirectoryCaption());
     const std::wstring title = Widen(kApplicationTitle);
     for (;;) {
         BROWSEINFOW info{};
@@ -38,8 +39,7 @@ std::optional<std::string> PickGameDirectory()
             continue;
         std::string problem;
         if (!Encodable(path))
-            problem = "Ostrevan cannot work in a folder whose name holds characters beyond Windows-1252: " +
-                      Narrow(path);
+            problem = Tr(ProgramText::GameFolderNotWindows1252, {{"folder", Narrow(path)}});
         else
             problem = GameDirectoryProblem(Narrow(path));
         if (problem.empty())

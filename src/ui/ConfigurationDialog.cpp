@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "presenters/WindowDescriptions.h"
+#include "platform/ProgramTexts.h"
 #include "ui/Codec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormBuilder.h"
@@ -239,7 +240,8 @@ void ConfigurationDialog::onChooseClient()
     if (!presenter_.LeaveFields())
         return;
     const QString start = QFileInfo(clientEdit_->text()).path();
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, "Executable (*.exe)");
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), start, FromAnsi(Tr(ProgramText::ExecutableFilter)) + " (*.exe)");
     if (chosen.isEmpty())
         return;
     if (FindUnencodable(chosen) >= 0) {

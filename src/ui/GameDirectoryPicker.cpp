@@ -7,6 +7,7 @@
 
 #include "launch/ClientDetection.h"
 #include "platform/RememberedGameDirectory.h"
+#include "ui/Codec.h"
 
 namespace ostv::ui {
 
@@ -14,7 +15,7 @@ std::optional<std::string> PickGameDirectory(QWidget* parent, const std::string&
 {
     QString start = startDirectory.empty() ? QDir::homePath() : QFile::decodeName(startDirectory.c_str());
     for (;;) {
-        const QString chosen = QFileDialog::getExistingDirectory(parent, QString::fromUtf8(kChooseGameDirectoryCaption), start);
+        const QString chosen = QFileDialog::getExistingDirectory(parent, FromAnsi(ChooseGameDirectoryCaption()), start);
         if (chosen.isEmpty())
             return std::nullopt;
         const std::string dir = QFile::encodeName(chosen).toStdString();

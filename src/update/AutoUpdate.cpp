@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "settings/GameDirectory.h"
 #include "settings/SettingsFile.h"
 #include "update/Digest.h"
@@ -78,7 +79,7 @@ void MarkLastLineOk(const Progress& progress)
 // The line for an answer with an error status.
 std::string ErrorStatusLine(const std::string& url, const HttpResult& answer)
 {
-    return "The update server answered " + Printable(url) + " with status " + Printable(answer.statusText);
+    return Tr(ProgramText::UpdateErrorStatus, {{"url", Printable(url)}, {"status", Printable(answer.statusText)}});
 }
 
 // A failed transfer ends the launch with its cause.
@@ -234,12 +235,11 @@ bool Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
     const std::string offered = ToLowerAscii(info.ReadString(kSection, "PublicKey", ""));
     if (pinned.empty() && offered.empty())
         return false;
-    const std::string what = "The update information of " + setName_;
     if (!pinned.empty() && !offered.empty() && pinned != offered)
-        throw Error(what + " names a public key other than the one pinned in ostv.ini ([AutoUpdate] " + pinKey + ")");
+        throw Error(Tr(ProgramText::UpdateOtherPinnedKey, {{"set", setName_}, {"key", pinKey}}));
     const std::string& key = pinned.empty() ? offered : pinned;
     if (!IsHex(key, 64))
-        throw Error(what + ": its public key is no Ed25519 key of 64 hexadecimal digits");
+        throw Error(Tr(ProgramText::UpdateKeyNotEd25519, {{"set", setName_}}));
 
     const std::string sigUrl = infoUrl + ".sig";
     const std::string sigPath = Path(kSignatureFile);
@@ -249,7 +249,8 @@ bool Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
     request.events = nullptr;
     const HttpResult answer = Completed(HttpGet(request));
     if (answer.status < 200 || answer.status > 299)
-        throw Error(what + " is not signed: " + sigUrl + " answered with status " + std::to_string(answer.status));
+        throw Error(Tr(ProgramText::UpdateNotSigned,
+                       {{"set", setName_}, {"url", sigUrl}, {"status", std::to_string(answer.status)}}));
 
     std::string signature = ReadWholeFile(sigPath).value_or("");
     // The raw 64 bytes, or 128 hexadecimal digits with blanks or a line end around them.
@@ -261,7 +262,7 @@ bool Phase::CheckSignature(const std::string& infoUrl, const IniFile& info)
     }
     const std::optional<std::string> bytes = ReadWholeFile(Path(kInfoFile));
     if (!bytes || !VerifyEd25519(key, signature, *bytes))
-        throw Error(what + " does not match its signature " + sigUrl);
+        throw Error(Tr(ProgramText::UpdateSignatureMismatch, {{"set", setName_}, {"url", sigUrl}}));
     if (pinned.empty())
         keyToPin_ = key;
     return true;
@@ -336,18 +337,18 @@ std::optional<std::string> Phase::Mismatch(const Step& step, const IniFile& info
     if (const std::string text = info.ReadString(kSection, sizeKey, ""); !text.empty()) {
         const auto wanted = ParseSize(text);
         if (!wanted)
-            return "The update information's " + sizeKey + " is no number of bytes";
+            return Tr(ProgramText::UpdateSizeKeyNoNumber, {{"key", sizeKey}});
         const std::uint64_t size = FileSize(archive).value_or(0);
         if (size != *wanted)
-            return name + " has " + std::to_string(size) + " bytes where the update information announces " +
-                   std::to_string(*wanted);
+            return Tr(ProgramText::UpdateArchiveWrongSize,
+                      {{"file", name}, {"size", std::to_string(size)}, {"wanted", std::to_string(*wanted)}});
     }
     if (const std::string wanted = ToLowerAscii(info.ReadString(kSection, hashKey, "")); !wanted.empty()) {
         if (!IsHex(wanted, 64))
-            return "The update information's " + hashKey + " is no SHA-256 of 64 hexadecimal digits";
+            return Tr(ProgramText::UpdateHashKeyNoSha256, {{"key", hashKey}});
         const std::string actual = Sha256HexOfFile(archive);
         if (actual != wanted)
-            return name + " has the SHA-256 " + actual + " where the update information announces " + wanted;
+            return Tr(ProgramText::UpdateArchiveWrongSha256, {{"file", name}, {"sha256", actual}, {"wanted", wanted}});
     }
     return std::nullopt;
 }
@@ -355,7 +356,7 @@ std::optional<std::string> Phase::Mismatch(const Step& step, const IniFile& info
 void Phase::ReportSkipped(const ExtractResult& unpacked) const
 {
     for (const SkippedEntry& s : unpacked.skipped)
-        progress_.box.Add("Skipped " + Printable(s.name) + ": " + s.reason);
+        progress_.box.Add(Tr(ProgramText::UpdateSkippedEntry, {{"name", Printable(s.name)}, {"reason", s.reason}}));
 }
 
 // Downloads, checks and unpacks one archive; true when it unpacked. The archive is gone
@@ -422,8 +423,8 @@ std::optional<std::string> Phase::SetFilesProblem(const SetFileList& list) const
         }
         if (broughtSetFileHash_) {
             if (*broughtSetFileHash_ != e.sha256)
-                return dir_.InPatches(e.name) + " came with the SHA-256 " + *broughtSetFileHash_ + " instead of " +
-                       e.sha256;
+                return Tr(ProgramText::UpdateSetFileCameWrong,
+                          {{"file", dir_.InPatches(e.name)}, {"sha256", *broughtSetFileHash_}, {"wanted", e.sha256}});
             continue;
         }
         const SetFileHash* left = kept ? FindSetFile(*kept, e.name) : nullptr;
@@ -443,8 +444,7 @@ bool Phase::VerifySetFiles(const SetFileList& list, std::int32_t offeredBase, st
 {
     std::optional<std::string> problem = SetFilesProblem(list);
     if (problem) {
-        progress_.box.Add("Not the files the shard signed for " + setStem_ + ": " + *problem +
-                          ". Fetching the whole set again.");
+        progress_.box.Add(Tr(ProgramText::UpdateNotSignedFilesRefetching, {{"set", setStem_}, {"problem", *problem}}));
         broughtSetFileHash_.reset();
         bool failed = false;
         if (offeredBase != 0)
@@ -458,7 +458,7 @@ bool Phase::VerifySetFiles(const SetFileList& list, std::int32_t offeredBase, st
         problem = SetFilesProblem(list);
     }
     if (problem) {
-        progress_.box.Add("Not the files the shard signed for " + setStem_ + ": " + *problem + ".");
+        progress_.box.Add(Tr(ProgramText::UpdateNotSignedFiles, {{"set", setStem_}, {"problem", *problem}}));
         return true;
     }
     SetFileList verified = list;

@@ -12,6 +12,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #ifdef _WIN32
 #include "update/ServerCertificate.h"
 #endif
@@ -230,7 +231,7 @@ private:
 
 Error Failure(const std::string& url, const std::string& cause)
 {
-    return Error("Download of " + url + " failed: " + cause);
+    return Error(Tr(ProgramText::UpdateDownloadFailed, {{"url", url}, {"cause", cause}}));
 }
 
 // The host a URL names, for the player's line; the URL itself when it names none.
@@ -253,8 +254,11 @@ std::string HostOf(const std::string& url)
 Error Unreachable(const std::string& url, const std::string& proxy, const std::string& cause,
                   const std::string& detail)
 {
-    const std::string who = proxy.empty() ? "the update server " + HostOf(url) : "the proxy " + proxy;
-    return Error("Could not reach " + who + ": " + cause + "\nDownload of " + url + " failed: " + detail);
+    const std::string second = Tr(ProgramText::UpdateDownloadFailed, {{"url", url}, {"cause", detail}});
+    if (proxy.empty())
+        return Error(Tr(ProgramText::UpdateCouldNotReachServer,
+                        {{"host", HostOf(url)}, {"cause", cause}, {"detail", second}}));
+    return Error(Tr(ProgramText::UpdateCouldNotReachProxy, {{"host", proxy}, {"cause", cause}, {"detail", second}}));
 }
 
 // Why a connection was not made, from the system's error number.
@@ -266,10 +270,10 @@ std::string RefusalCause(long osError)
     constexpr long kRefused = ECONNREFUSED, kNetUnreachable = ENETUNREACH, kHostUnreachable = EHOSTUNREACH;
 #endif
     if (osError == kRefused)
-        return "connection refused";
+        return Tr(ProgramText::CauseConnectionRefused);
     if (osError == kNetUnreachable || osError == kHostUnreachable)
-        return "no way to it over the network";
-    return "no connection";
+        return Tr(ProgramText::CauseNoRoute);
+    return Tr(ProgramText::CauseNoConnection);
 }
 
 std::string Cause(const TransferState& t, CURLcode rc)
@@ -405,14 +409,16 @@ void Transfer(const HttpRequest& request, HttpResult& result)
                 break;
             const auto now = Clock::now();
             if (request.timeLimit.count() > 0 && now - started >= request.timeLimit)
-                throw Failure(url, "no complete answer within " + Seconds(request.timeLimit));
+                throw Failure(url, Tr(ProgramText::CauseNoCompleteAnswerWithin, {{"time", Seconds(request.timeLimit)}}));
             const auto elapsed = now - t.phaseStart;
             if (t.phase == Phase::Lookup && elapsed >= request.lookupTimeout)
-                throw Unreachable(url, proxyHost, "its name was not found within " + Seconds(request.lookupTimeout),
+                throw Unreachable(url, proxyHost,
+                                  Tr(ProgramText::CauseNameNotFoundWithin, {{"time", Seconds(request.lookupTimeout)}}),
                                   "the name lookup timed out");
             if (t.phase == Phase::Connect && elapsed >= request.connectTimeout) {
                 events.ConnectionFailed();
-                throw Unreachable(url, proxyHost, "no answer within " + Seconds(request.connectTimeout),
+                throw Unreachable(url, proxyHost,
+                                  Tr(ProgramText::CauseNoAnswerWithin, {{"time", Seconds(request.connectTimeout)}}),
                                   "the connection timed out");
             }
             if (t.phase == Phase::Transfer) {
@@ -422,8 +428,8 @@ void Transfer(const HttpRequest& request, HttpResult& result)
                 }
                 if (elapsed >= request.stallTime) {
                     if (t.received - windowBytes < minimumInWindow)
-                        throw Failure(url, "the server sent less than " + std::to_string(request.minimumSpeed) +
-                                               " bytes per second for " + Seconds(request.stallTime));
+                        throw Failure(url, Tr(ProgramText::CauseTooSlow, {{"bytes", std::to_string(request.minimumSpeed)},
+                                                                          {"time", Seconds(request.stallTime)}}));
                     t.phaseStart = now;
                     windowBytes = t.received;
                 }
@@ -444,10 +450,10 @@ void Transfer(const HttpRequest& request, HttpResult& result)
     }
 
     if (t.tooLarge)
-        throw Failure(url, "the file is larger than " + std::to_string(request.maxBytes) + " bytes");
+        throw Failure(url, Tr(ProgramText::CauseFileTooLarge, {{"bytes", std::to_string(request.maxBytes)}}));
     if (t.resumeRefused || (rc == CURLE_OK && request.resumeOffset > 0 && t.Status() == 416)) {
         t.resumeRefused = true;
-        throw Failure(url, "the server would not continue the partial download");
+        throw Failure(url, Tr(ProgramText::CauseNoResume));
     }
     if (t.errorStatus || (rc == CURLE_OK && t.Status() >= 400))
         return;
@@ -470,7 +476,7 @@ void Transfer(const HttpRequest& request, HttpResult& result)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
         events.InvalidHost();
-        throw Unreachable(url, proxyHost, "its name was not found", "host not found (" + Cause(t, rc) + ")");
+        throw Unreachable(url, proxyHost, Tr(ProgramText::CauseNameNotFound), "host not found (" + Cause(t, rc) + ")");
     case CURLE_COULDNT_CONNECT: {
         events.ConnectionFailed();
         long osError = 0;
@@ -479,13 +485,13 @@ void Transfer(const HttpRequest& request, HttpResult& result)
     }
     case CURLE_OPERATION_TIMEDOUT:
         if (t.phase == Phase::Lookup)
-            throw Unreachable(url, proxyHost, "its name was not found in time", "the name lookup timed out");
+            throw Unreachable(url, proxyHost, Tr(ProgramText::CauseNameNotFoundInTime), "the name lookup timed out");
         events.ConnectionFailed();
-        throw Unreachable(url, proxyHost, "no answer in time", "the connection timed out");
+        throw Unreachable(url, proxyHost, Tr(ProgramText::CauseNoAnswerInTime), "the connection timed out");
     case CURLE_PEER_FAILED_VERIFICATION:
-        throw Unreachable(url, "", "its certificate is not trusted", Cause(t, rc));
+        throw Unreachable(url, "", Tr(ProgramText::CauseCertificateNotTrusted), Cause(t, rc));
     case CURLE_SSL_CONNECT_ERROR:
-        throw Unreachable(url, "", "no secure connection could be made", Cause(t, rc));
+        throw Unreachable(url, "", Tr(ProgramText::CauseNoSecureConnection), Cause(t, rc));
     default:
         throw Failure(url, Cause(t, rc));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "settings/PatchSet.h"
 #include "settings/Profiles.h"
 
@@ -45,9 +46,9 @@ std::optional<std::string> SetOwnership::Refusal(const std::string& name) const
     if (owner && EqualsNoCase(*owner, set_))
         return std::nullopt;
     if (owner)
-        return "a file of the patch set " + *owner + ", not of " + set_;
+        return Tr(ProgramText::SkipOtherSetFile, {{"owner", *owner}, {"set", set_}});
     if (EndsWithNoCase(name, kSetFileSuffix))
-        return "the patch set file of another set than " + set_;
+        return Tr(ProgramText::SkipOtherSetFileOfSet, {{"set", set_}});
     return std::nullopt;
 }
 

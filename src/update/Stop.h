@@ -4,11 +4,12 @@
 #include <functional>
 
 #include "platform/Error.h"
+#include "platform/ProgramTexts.h"
 
 namespace ostv {
 
 using StopCheck = std::function<bool()>;
 
-inline Error UpdateStopped() { return Error("The update was stopped"); }
+inline Error UpdateStopped() { return Error(Tr(ProgramText::UpdateStopped)); }
 
 }  // namespace ostv

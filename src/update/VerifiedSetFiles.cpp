@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 #include "update/Digest.h"
 #include "update/ZipExtractor.h"
 
@@ -38,7 +39,7 @@ std::vector<std::string_view> Lines(std::string_view text)
 SetFileHash Entry(std::string name, std::string hash, const std::string& where)
 {
     if (FlatEntryName(name) != name || !IsHex(hash, 64))
-        throw Error(where + ": \"" + name + "\" is no file name with a SHA-256 of 64 hexadecimal digits");
+        throw Error(Tr(ProgramText::UpdateSetFilesEntryRefused, {{"where", where}, {"name", name}}));
     return {std::move(name), ToLowerAscii(std::move(hash))};
 }
 
@@ -62,9 +63,9 @@ std::optional<SetFileList> ParseSetFiles(const std::string& infoBytes)
             continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos)
-            throw Error("The update information's [SetFiles] holds a line without \"=\": " + line);
+            throw Error(Tr(ProgramText::UpdateSetFilesLineWithoutEquals, {{"line", line}}));
         list->push_back(Entry(Trimmed(std::string_view(line).substr(0, eq)),
-                              Trimmed(std::string_view(line).substr(eq + 1)), "The update information's [SetFiles]"));
+                              Trimmed(std::string_view(line).substr(eq + 1)), Tr(ProgramText::UpdateSetFilesSection)));
     }
     return list;
 }
@@ -83,7 +84,7 @@ std::optional<SetFileList> ReadVerifiedList(const GameDirectory& dir, const std:
     SetFileList list;
     for (std::string_view line : Lines(*text)) {
         if (line.size() < 67 || line.substr(64, 2) != "  ")
-            throw Error(path + " is damaged: remove it, and the next update verifies the set again");
+            throw Error(Tr(ProgramText::UpdateVerifiedListDamaged, {{"file", path}}));
         list.push_back(Entry(std::string(line.substr(66)), std::string(line.substr(0, 64)), path));
     }
     return list;
@@ -122,10 +123,11 @@ std::optional<std::string> SetFileMismatch(const GameDirectory& dir, const SetFi
 {
     const std::string path = dir.InPatches(entry.name);
     if (!FileExists(path))
-        return path + " is missing";
+        return Tr(ProgramText::UpdateVerifiedFileMissing, {{"file", path}});
     const std::string actual = Sha256HexOfFile(path);
     if (actual != entry.sha256)
-        return path + " has the SHA-256 " + actual + " instead of " + entry.sha256;
+        return Tr(ProgramText::UpdateVerifiedFileWrongSha256,
+                  {{"file", path}, {"sha256", actual}, {"wanted", entry.sha256}});
     return std::nullopt;
 }
 
@@ -138,14 +140,12 @@ std::optional<std::string> CheckPinnedSetFiles(const GameDirectory& dir, const I
     const std::optional<SetFileList> list = ReadVerifiedList(dir, set);
     if (!list)
         return std::nullopt;
-    const std::string tail = ". The launch is stopped; the next update of " + set + " fetches the set again.";
     for (const SetFileHash& e : *list)
         if (const std::optional<std::string> mismatch = SetFileMismatch(dir, e))
-            return "Not the verified files of the patch set " + set + ": " + *mismatch + tail;
+            return Tr(ProgramText::UpdateNotVerifiedFile, {{"set", set}, {"problem", *mismatch}});
     for (const std::string& name : filesRead)
         if (!FindSetFile(*list, name))
-            return "Not the verified files of the patch set " + set + ": " + dir.InPatches(name) +
-                   " is not one of them. The launch is stopped; remove that file to launch the set.";
+            return Tr(ProgramText::UpdateFileNotVerified, {{"set", set}, {"file", dir.InPatches(name)}});
     return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ProgramTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -119,7 +120,7 @@ public:
                 return;
         }
         path_.clear();
-        throw Error("Cannot create directory " + formed_);
+        throw Error(Tr(ProgramText::CannotCreateDirectory, {{"folder", formed_}}));
     }
     ~Staging()
     {
@@ -311,11 +312,12 @@ ExtractResult Extraction::Run()
     zip_t* za = archive.get();
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > request_.entryLimit)
-        return Fail(ExtractStatus::TooManyEntries, archivePath + ": the archive holds " + std::to_string(count) +
-                                         " entries, more than " + std::to_string(request_.entryLimit));
+        return Fail(ExtractStatus::TooManyEntries, Tr(ProgramText::UpdateTooManyEntries, {{"archive", archivePath},
+                                                                            {"count", std::to_string(count)},
+                                                                            {"limit", std::to_string(request_.entryLimit)}}));
 
     if (!CreateDirectory(baseDir))
-        return Fail(ExtractStatus::WriteFailed, "Cannot create directory " + baseDir);
+        return Fail(ExtractStatus::WriteFailed, Tr(ProgramText::CannotCreateDirectory, {{"folder", baseDir}}));
     const fs::path base = Locate(baseDir);
 
     // One listing of the directory for the whole archive, keyed without regard to case.
@@ -378,7 +380,7 @@ ExtractResult Extraction::Run()
         if (kind == Kind::Directory)
             continue;
         if (kind == Kind::Other) {
-            result_.skipped.push_back({stored, "not a plain file"});
+            result_.skipped.push_back({stored, Tr(ProgramText::SkipNotPlainFile)});
             continue;
         }
         const auto cut = stored.find_last_of("/\\");
@@ -389,11 +391,11 @@ ExtractResult Extraction::Run()
         }
         const std::string key = ToLowerAscii(name);
         if (reserved.count(key) || key == kJournalName || key.rfind(kStagingPrefix, 0) == 0) {
-            result_.skipped.push_back({stored, "a name the update itself uses"});
+            result_.skipped.push_back({stored, Tr(ProgramText::SkipUpdateOwnName)});
             continue;
         }
         if (const auto existing = onDisk.find(key); existing != onDisk.end() && existing->second.isDirectory) {
-            result_.skipped.push_back({stored, "a folder of that name exists"});  // never replace Backup
+            result_.skipped.push_back({stored, Tr(ProgramText::SkipFolderExists)});  // never replace Backup
             continue;
         }
         if (request_.entryRule)
@@ -405,7 +407,8 @@ ExtractResult Extraction::Run()
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > limit - total)
-            return Fail(ExtractStatus::TooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+            return Fail(ExtractStatus::TooLarge, Tr(ProgramText::UpdateUnpackedTooLarge,
+                                      {{"entry", stored}, {"limit", std::to_string(limit)}}));
 
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(za, index, 0));
         if (!entry)
@@ -428,7 +431,8 @@ ExtractResult Extraction::Run()
             // Count what actually comes out: the declared size may lie.
             total += static_cast<std::uint64_t>(n);
             if (total > limit)
-                return Fail(ExtractStatus::TooLarge, stored + ": the unpacked files would exceed " + std::to_string(limit) + " bytes");
+                return Fail(ExtractStatus::TooLarge, Tr(ProgramText::UpdateUnpackedTooLarge,
+                                          {{"entry", stored}, {"limit", std::to_string(limit)}}));
             if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n))
                 return Fail(ExtractStatus::WriteFailed, UnableToWrite(formed).what());
             PumpNowAndThen();

@@ -62,6 +62,14 @@ const std::set<std::string> kExpectedNames = {
     "Repair_Message006_Error001", "Repair_Message006_Error002", "Repair_Message006_Error003",
 };
 
+// The items and the optional one that names the language of the program's own texts.
+std::set<std::string> Exported()
+{
+    std::set<std::string> names = kExpectedNames;
+    names.insert("LanguageCode");
+    return names;
+}
+
 TEST(LangPack, TheLoaderAsksForExactlyTheItemNames)
 {
     ASSERT_EQ(kExpectedNames.size(), 139u);
@@ -88,7 +96,7 @@ TEST(LangPack, EachBuiltLibraryExportsExactlyTheItems)
             exported.insert(s.substr(s.rfind(' ') + 1));
         }
         ASSERT_EQ(::pclose(pipe), 0) << command;
-        EXPECT_EQ(exported, kExpectedNames) << path;
+        EXPECT_EQ(exported, Exported()) << path;
     }
 }
 #else
@@ -108,7 +116,7 @@ TEST(LangPack, EachBuiltLibraryExportsExactlyTheItems)
         for (DWORD i = 0; i < exports->NumberOfNames; ++i)
             exported.insert(reinterpret_cast<const char*>(base + names[i]));
         EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames) << path << ": exports without a name";
-        EXPECT_EQ(exported, kExpectedNames) << path;
+        EXPECT_EQ(exported, Exported()) << path;
         const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
         if (imports.Size != 0) {
             EXPECT_EQ(reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress)->Name, 0u)
@@ -129,6 +137,17 @@ TEST(LangPack, ExchangingTheLibraryChangesTheLanguage)
     EXPECT_EQ(de->Text("AboutCaption"), "\xDC" "ber");
     EXPECT_NE(en->Colour("_BackGroundColor"), de->Colour("_BackGroundColor"));
     EXPECT_EQ(en->Text("Title_PatchPart2").front(), ' ') << "blanks at either end are part of a text";
+}
+
+// A pack without the item, as packs made by others, names no language: the program's own
+// texts are then English.
+TEST(LangPack, APackNamesTheLanguageOfTheProgramsOwnTexts)
+{
+    EXPECT_EQ(LangPack::Load(OSTV_PACK_EN)->LanguageCode(), "en");
+    EXPECT_EQ(LangPack::Load(OSTV_PACK_DE)->LanguageCode(), "de");
+    EXPECT_EQ(LangPack::Load(OSTV_PACK_UNNAMED)->LanguageCode(), "");
+    EXPECT_EQ(LanguageCodeOfPack(OSTV_PACK_DE), "de");
+    EXPECT_EQ(LanguageCodeOfPack(OSTV_PACK_MISSING), "") << "the front end reports a broken pack when it loads it";
 }
 
 TEST(LangPack, TextsOfLengthZeroAnd255AreTakenWhole)

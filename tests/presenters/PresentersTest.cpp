@@ -346,7 +346,7 @@ TEST(RepairPresenter, LinesInItsOwnBoxAndRefusedWhileALaunchHoldsTheDirectory)
         const auto held = GameDirectoryLock::TryAcquire(GameDirectory(dir.Root()).LockFile());
         ASSERT_TRUE(held);
         p.Repair(dir.Root() + "cd");
-        EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{kLaunchLockedText});
+        EXPECT_EQ(p.Box().Lines(), std::vector<std::string>{LaunchLockedText()});
         EXPECT_FALSE(dir.Exists("Patches/Backup/map0.mul"));
         EXPECT_EQ(settings.ReadString("Custom", "PSMap", "none"), "none");
     }
