@@ -15,7 +15,7 @@ const WindowDescription& RepairDialogDescription()
             {.name = "GroupBox1", .kind = GroupBox, .place = {0, 0, 513, 41},
              .caption = {.item = "RepairForm_BoxCaption", .text = "Path to Ultima Online CD"}},
             {.name = "Edit1", .kind = Edit, .place = {8, 16, 497, 21}, .parent = "GroupBox1", .tabOrder = 0},
-            {.name = "Memo1", .kind = Memo, .place = {0, 48, 513, 121}},
+            {.name = "Memo1", .kind = Memo, .place = {0, 48, 513, 121}, .scrollBar = true},
             {.name = "Button2", .kind = PushButton, .place = {360, 176, 75, 21},
              .caption = {.item = "RepairForm_RepairButtonCaption", .text = "Repair"}, .tabOrder = 1,
              .accessKey = 'R'},

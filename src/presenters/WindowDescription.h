@@ -76,6 +76,7 @@ struct ControlDescription {
     std::optional<Colour> background{};
     std::optional<Colour> foreground{};
     bool enabled = true;  // as the window is created
+    bool scrollBar = false;  // a memo's vertical scroll bar, in a sunken frame
     Sizing sizing = Sizing::AsPlaced;
 
     bool TabStop() const { return tabOrder >= 0; }

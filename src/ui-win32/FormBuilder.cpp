@@ -58,7 +58,7 @@ ControlClass ClassOf(ControlKind kind)
         return {L"LISTBOX",
                 LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 0};
     case ControlKind::Memo:
-        return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE};
+        return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0};
     case ControlKind::Gauge: return {kGaugeClass, 0, 0};
     case ControlKind::Image: return {L"STATIC", SS_BITMAP, 0};
     }
@@ -151,11 +151,13 @@ HWND Form::MakeControl(const ControlDescription& c, HWND parent, int left, int t
         RegisterPanelClass();
     else if (c.kind == ControlKind::Gauge)
         RegisterGaugeClass();
-    const DWORD style = kind.style | WS_CLIPSIBLINGS | (c.TabStop() ? WS_TABSTOP : 0) | (c.enabled ? 0 : WS_DISABLED);
+    const DWORD style = kind.style | WS_CLIPSIBLINGS | (c.TabStop() ? WS_TABSTOP : 0) | (c.enabled ? 0 : WS_DISABLED) |
+                        (c.scrollBar ? WS_VSCROLL : 0);
     const int height = c.kind == ControlKind::ComboBox ? c.place.height + kDropDownHeight : c.place.height;
     const std::wstring text = c.kind == ControlKind::Label ? Widen(c.caption.text) : Widen(MarkedCaption(c));
     const HWND control = AddControl(kind.windowClass, text, style, left, top, c.place.width, height, id,
-                                    parent == hwnd_ ? nullptr : parent, kind.exStyle);
+                                    parent == hwnd_ ? nullptr : parent,
+                                    kind.exStyle | (c.scrollBar ? WS_EX_CLIENTEDGE : 0));
     SetPropW(control, kObjectNameProperty,
              reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(AddAtomW(Widen(c.name).c_str()))));
     switch (c.kind) {

@@ -113,7 +113,8 @@ QWidget* MakeWidget(const ControlDescription& c, QWidget* parent, QValidator* va
         return new QTableWidget(parent);
     case ControlKind::Memo: {
         auto* memo = new MemoBox(parent);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (c.scrollBar)
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         return memo;
     }
     case ControlKind::Gauge:
