@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "launch/ClientConfig.h"
 #include "platform/Error.h"
+#include "settings/GameDirectory.h"
 #include "settings/IniFile.h"
 
 using namespace ostv;
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 2; i < 5; ++i)
         if (!IsStorableIniText(piece[i]))
             return 0;
-    const std::string& dir = fuzz::ScratchDir();
+    const GameDirectory dir(fuzz::ScratchDir());
     fuzz::Put("login.cfg", piece[0]);
     fuzz::Put("uo.cfg", piece[1]);
 
