@@ -51,7 +51,6 @@ public:
     Application& operator=(const Application&) = delete;
 
     const GameDirectory& Dir() const { return dir_; }
-    const std::string& AppDir() const { return dir_.Root(); }
     IniFile& Settings() { return settings_; }
     const TextSource& Texts() const { return texts_; }
     MessageList& Box() { return box_; }
