@@ -17,10 +17,14 @@
 
 #include "BenchSupport.h"
 #include "Synth.h"
+#include "patch/BufferedOutput.h"
 #include "patch/IndexedPatcher.h"
+#include "patch/LittleEndian.h"
 #include "patch/MapPatcher.h"
+#include "patch/MappedFile.h"
 #include "patch/PatchEngine.h"
 #include "patch/VerdataPatcher.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
@@ -84,6 +88,64 @@ void Copy(const std::string& from, const std::string& to)
         std::exit(1);
     }
 }
+
+// Against a copy of the very bytes the work writes: its own outputs, made once beforehand and
+// kept beside them, so that the ratio is the work's cost over the writing it cannot avoid.
+Pair CompareWithCopyOfOutputs(const std::vector<std::string>& outputs, const std::function<void()>& work)
+{
+    work();
+    std::vector<std::string> made;
+    for (const std::string& f : outputs) {
+        made.push_back(f + ".made");
+        fs::rename(f, made.back());
+    }
+    return Compare(outputs, work, [&] {
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            Copy(made[k], outputs[k]);
+    });
+}
+
+// What no merge of this source can go below: its blocks mapped and written in key order, the
+// one step the file's layout makes random, with the merge's read-ahead, the table and the
+// sorting done beforehand and not timed.
+class KeyOrderGather {
+public:
+    explicit KeyOrderGather(const std::string& source) : source_(source)
+    {
+        MappedFile file(source);
+        const std::uint32_t count = Get32(file.Data());
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const unsigned char* e = file.Data() + 4 + std::size_t{k} * 20;
+            blocks_.push_back({std::uint64_t{Get32(e)} << 32 | Get32(e + 4), Get32(e + 8), Get32(e + 12)});
+        }
+        std::stable_sort(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.key < b.key; });
+    }
+
+    void Write(const std::string& output) const
+    {
+        MappedFile file(source_);
+        AtomicFile out(output);
+        BufferedOutput data(out, std::size_t{256} << 10);
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            if (i + kAhead < blocks_.size())
+                for (std::uint32_t at = 0; at < blocks_[i + kAhead].length; at += 64)
+                    __builtin_prefetch(file.Data() + blocks_[i + kAhead].offset + at);
+            data.WriteMapped(file.Data() + blocks_[i].offset, blocks_[i].length);
+        }
+        data.Flush();
+        out.Commit();
+    }
+
+private:
+    struct Block {
+        std::uint64_t key;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::string source_;
+    std::vector<Block> blocks_;
+};
 
 std::string P(const fs::path& p) { return p.string(); }
 
@@ -172,45 +234,46 @@ int main(int argc, char** argv)
     options.verdataMaxLength = 512;
     synth::WritePatchSet(P(pristine), "BENCH", 1, options);
     const fs::path pch = pristine / "Patches";
+    // The installs read backup copies, which the backup phase writes as one copy each; the
+    // kernel keeps such a file in large pieces, a generated one in the small ones of its many
+    // small writes, which costs every reader of it twice the mapping and copying.
+    for (const fs::path& dir : {pristine, pch})
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file())
+                Copy(P(e.path()), P(e.path()));
 
     Quiet q;
     const auto c = [&](const char* name) { return P(pristine / name); };
     const auto s = [&](const char* name) { return P(scratch / name); };
 
-    // Each install against the copy of what it rebuilds.
-    const Pair statics = Compare(
+    // Each install against the copy of the files it writes.
+    const Pair statics = CompareWithCopyOfOutputs(
         {s("statics0.mul"), s("staidx0.mul")},
         [&] {
             MergeIndexed(kStaticsFormat,
                          {c("staidx0.mul"), c("statics0.mul"), P(pch / "BENCH_staidx0.pch"),
                           P(pch / "BENCH_statics0.pch"), s("staidx0.mul"), s("statics0.mul")},
                          q.progress);
-        },
-        [&] {
-            Copy(c("statics0.mul"), s("statics0.mul"));
-            Copy(c("staidx0.mul"), s("staidx0.mul"));
         });
-    const Pair map = Compare(
+    const Pair map = CompareWithCopyOfOutputs(
         {s("map0.mul")},
-        [&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); },
-        [&] { Copy(c("map0.mul"), s("map0.mul")); });
-    const Pair multi = Compare(
+        [&] { PatchMap(kMapGeometry, c("map0.mul"), P(pch / "BENCH_map0.pch"), s("map0.mul"), q.progress); });
+    const Pair multi = CompareWithCopyOfOutputs(
         {s("multi.mul"), s("multi.idx")},
         [&] {
             MergeIndexed(kMultiFormat,
                          {c("multi.idx"), c("multi.mul"), P(pch / "BENCH_Multiidx.pch"), P(pch / "BENCH_Multi.pch"),
                           s("multi.idx"), s("multi.mul")},
                          q.progress);
-        },
-        [&] {
-            Copy(c("multi.mul"), s("multi.mul"));
-            Copy(c("multi.idx"), s("multi.idx"));
         });
-    const Pair verdata = Compare(
+    const Pair verdata = CompareWithCopyOfOutputs(
         {s("verdata.mul")},
-        [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); },
-        [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
+        [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); });
     const int verdataBlocks = q.gauge.Maximum();
+    const KeyOrderGather gather(c("verdata.mul"));
+    const Pair verdataFloor = Compare(
+        {s("verdata.mul")}, [&] { gather.Write(s("verdata.mul")); },
+        [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
 
     // The whole first launch, in a process of its own for its peak memory, against the copy
     // of every file it writes.
@@ -264,6 +327,7 @@ int main(int argc, char** argv)
     char verdataLine[64];
     std::snprintf(verdataLine, sizeof verdataLine, "verdata merge (%d blocks)", verdataBlocks);
     Line(verdataLine, verdata.work, verdata.copy, 1.5);
+    Line("  floor: its source in key order", verdataFloor.work, verdataFloor.copy, 0);
     Line("first launch (backup + 4 installs)", launch.seconds, launchCopy, 1.5);
     std::printf("  of which: backup %.1f ms, statics %.1f ms, map %.1f ms, multi %.1f ms, verdata %.1f ms\n",
                 launch.phases[0] * 1e3, launch.phases[1] * 1e3, launch.phases[2] * 1e3, launch.phases[3] * 1e3,

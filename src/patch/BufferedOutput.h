@@ -28,12 +28,14 @@ public:
         runEnd_ = data + size;
     }
 
-    // Room for `size` bytes (at most the capacity) that the caller fills in place.
+    // Room for `size` bytes (at most the capacity less a page) that the caller fills in place.
     unsigned char* Append(std::size_t size)
     {
         Spill();
         if (size > capacity_ - used_)
-            Drain();
+            Drain(false);
+        if (size > capacity_ - used_)
+            Drain(true);
         unsigned char* at = buffer_.get() + used_;
         used_ += size;
         return at;
@@ -42,33 +44,43 @@ public:
     void Flush()
     {
         Spill();
-        Drain();
+        Drain(true);
     }
 
 private:
+    static constexpr std::size_t kPage = 4096;
+
     void Spill()
     {
         const std::size_t size = static_cast<std::size_t>(runEnd_ - run_);
         if (size == 0)
             return;
+        if (size > capacity_ - used_)
+            Drain(false);
         if (size > capacity_ - used_) {
-            Drain();
-            if (size >= capacity_) {
-                file_.Write(run_, size);
-                run_ = runEnd_ = nullptr;
-                return;
-            }
+            Drain(true);
+            file_.Write(run_, size);
+        } else {
+            std::memcpy(buffer_.get() + used_, run_, size);
+            used_ += size;
         }
-        std::memcpy(buffer_.get() + used_, run_, size);
-        used_ += size;
         run_ = runEnd_ = nullptr;
     }
 
-    void Drain()
+    // Unless `all`, the write ends at a page boundary of the file and the rest stays for the
+    // next one: writes that cut pages in two cost the system a good third more.
+    void Drain(bool all)
     {
-        if (used_ != 0)
-            file_.Write(buffer_.get(), used_);
-        used_ = 0;
+        std::size_t n = used_;
+        if (!all) {
+            const std::size_t over = static_cast<std::size_t>((file_.BytesWritten() + used_) % kPage);
+            n = over < used_ ? used_ - over : 0;
+        }
+        if (n == 0)
+            return;
+        file_.Write(buffer_.get(), n);
+        std::memmove(buffer_.get(), buffer_.get() + n, used_ - n);
+        used_ -= n;
     }
 
     AtomicFile& file_;

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <random>
 #include <system_error>
 
@@ -175,6 +176,26 @@ void AtomicFile::Write(const void* data, std::size_t size)
 {
     if (!file_)
         throw UnableToWrite(formed_);
+#ifndef _WIN32
+    // A caller's own large buffer goes straight to the file: through the stream's buffer it
+    // would be copied once more and cut into pieces that no longer start at page boundaries.
+    if (size >= kDirectWrite) {
+        if (std::fflush(file_) != 0)
+            throw UnableToWrite(formed_);
+        const int fd = ::fileno(file_);
+        for (const char* at = static_cast<const char*>(data); size != 0;) {
+            const ssize_t n = ::write(fd, at, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw UnableToWrite(formed_);
+            at += n;
+            size -= static_cast<std::size_t>(n);
+            written_ += static_cast<std::size_t>(n);
+        }
+        return;
+    }
+#endif
     if (size != 0 && std::fwrite(data, 1, size, file_) != size)
         throw UnableToWrite(formed_);
     written_ += size;

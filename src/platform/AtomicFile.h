@@ -22,6 +22,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // Writes of at least this many bytes bypass the stream's buffer.
+    static constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
+
     // Throw UnableToWrite.
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
