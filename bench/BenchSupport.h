@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "langpack/TextSource.h"
+#include "platform/Files.h"
 #include "progress/ProgressView.h"
 
 namespace ostv::bench {
@@ -116,6 +117,19 @@ inline ChildRun RunSelf(const std::vector<std::string>& args)
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.maxRssKiB = usage.ru_maxrss;
     return run;
+}
+
+// Every file of `dir` (not deeper) replaced by a copy of itself made as a launch's backup
+// copies are made, in large writes. The kernel keeps such a file in large pieces; a generated
+// one stays in the small pieces of its many small writes, which costs every later reader of it
+// up to twice the mapping and copying that a player's or operator's files cost.
+inline void RewriteInLargeWrites(const std::filesystem::path& dir)
+{
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file() && !CopyFileReplacing(e.path().string(), e.path().string())) {
+            std::fprintf(stderr, "copy of %s failed\n", e.path().string().c_str());
+            std::exit(1);
+        }
 }
 
 // A game directory of hard links to the pristine files (and those of its Patches): a launch

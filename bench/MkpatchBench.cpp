@@ -134,6 +134,8 @@ int main(int argc, char** argv)
     synth::WriteClient(P(original), 1);
     synth::WriteVerdata(P(original / "verdata.mul"), 1, kVerdataOriginal, 512);
     MakeModified(original, modified);
+    // An operator's original client was installed, or is read back from the disk, in large pieces.
+    bench::RewriteInLargeWrites(original);
 
     // In turns, so that both meet the same background load; the files stay in the page cache.
     double read = 1e9, create = 1e9;

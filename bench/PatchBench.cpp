@@ -234,13 +234,9 @@ int main(int argc, char** argv)
     options.verdataMaxLength = 512;
     synth::WritePatchSet(P(pristine), "BENCH", 1, options);
     const fs::path pch = pristine / "Patches";
-    // The installs read backup copies, which the backup phase writes as one copy each; the
-    // kernel keeps such a file in large pieces, a generated one in the small ones of its many
-    // small writes, which costs every reader of it twice the mapping and copying.
-    for (const fs::path& dir : {pristine, pch})
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file())
-                Copy(P(e.path()), P(e.path()));
+    // The installs read the backup phase's copies.
+    bench::RewriteInLargeWrites(pristine);
+    bench::RewriteInLargeWrites(pch);
 
     Quiet q;
     const auto c = [&](const char* name) { return P(pristine / name); };

@@ -1,9 +1,12 @@
 #include "mkpatch/Create.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "mkpatch/Diff.h"
 #include "mkpatch/SetWriter.h"
+#include "mkpatch/SideBySide.h"
 #include "mkpatch/WholeFiles.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -15,6 +18,8 @@
 namespace ostv::mkpatch {
 
 namespace {
+
+constexpr unsigned kDiffsAtOnce = 2;
 
 // A value of the set file: one line, within what the INI reader takes.
 std::string ValueFault(const std::string& what, const std::string& value)
@@ -107,19 +112,27 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
     MakeOutputDirectory(o.outDir);
 
     SetWriter writer(o.outDir, o.name);
+    std::vector<std::function<DiffResult()>> diffs;
+    for (std::size_t i = 0; i < Groups().size(); ++i) {
+        const Group& group = Groups()[i];
+        const DataFormat* originalFormat = &originalLayout.Of(group.row->id);
+        const DataFormat* modifiedFormat = &modifiedLayout.Of(group.row->id);
+        diffs.push_back([&group, originalFormat, modifiedFormat, &out = writer.Group(i),
+                         original = paths(o.originalDir, group, *originalFormat),
+                         modified = paths(o.modifiedDir, group, *modifiedFormat)] {
+            if (!originalFormat->IsContainer() && !modifiedFormat->IsContainer())
+                return DiffGroup(group, original, modified, out);
+            return DiffWithContainers(group, *originalFormat, *modifiedFormat, original, modified, out,
+                                      [&](const GroupPaths& from, const GroupPaths& to) { return DiffGroup(group, from, to, out); });
+        });
+    }
+    // Each group's diff reads and writes files of its own: two at once, the map's beside the
+    // others', take little more than the longest of them.
+    const std::vector<DiffResult> results = RunSideBySide(diffs, kDiffsAtOnce);
     bool changed = false;
     for (std::size_t i = 0; i < Groups().size(); ++i) {
         const Group& group = Groups()[i];
-        const DataFormat& originalFormat = originalLayout.Of(group.row->id);
-        const DataFormat& modifiedFormat = modifiedLayout.Of(group.row->id);
-        const GroupPaths original = paths(o.originalDir, group, originalFormat);
-        const GroupPaths modified = paths(o.modifiedDir, group, modifiedFormat);
-        GroupOutput& out = writer.Group(i);
-        const DiffResult r =
-            originalFormat.IsContainer() || modifiedFormat.IsContainer()
-                ? DiffWithContainers(group, originalFormat, modifiedFormat, original, modified, out,
-                                     [&](const GroupPaths& from, const GroupPaths& to) { return DiffGroup(group, from, to, out); })
-                : DiffGroup(group, original, modified, out);
+        const DiffResult& r = results[i];
         log << group.Name() << ": " << r.summary << "\n";
         for (const std::string& note : r.notes)
             log << group.Name() << ": note: " << note << "\n";

@@ -71,6 +71,56 @@ bool SameEntry(const Indexed& a, const unsigned char* ea, const Indexed& b, cons
     return aEmpty || length == 0 || std::memcmp(a.data.Data() + Get32(ea), b.data.Data() + Get32(eb), length) == 0;
 }
 
+// Where the bytes first differ; `size` when they do not.
+std::uint64_t FirstDifference(const unsigned char* a, const unsigned char* b, std::uint64_t size)
+{
+    constexpr std::uint64_t kStep = 64;
+    std::uint64_t at = 0;
+    while (size - at >= kStep && std::memcmp(a + at, b + at, kStep) == 0)
+        at += kStep;
+    while (at < size && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// The first entry from `first` on that may differ. Entries whose data lie end to end in both
+// files, with the same lengths and extras, are compared half a kilobyte of data at a time, not
+// one by one: most entries of a modified client are unchanged, and a comparison per entry
+// cost more than reading the files.
+std::uint32_t FirstEntryToCompare(const Indexed& a, const Indexed& b, std::uint32_t first, std::uint32_t entryCount)
+{
+    constexpr std::uint64_t kPiece = 512;
+    std::uint32_t e = first;
+    while (e < entryCount) {
+        const std::uint32_t aStart = Get32(a.Entry(e));
+        const std::uint32_t bStart = Get32(b.Entry(e));
+        std::uint64_t bytes = 0;
+        std::uint32_t end = e;
+        for (; end < entryCount && bytes < kPiece; ++end) {
+            const unsigned char* ea = a.Entry(end);
+            const unsigned char* eb = b.Entry(end);
+            if (Get32(ea) == kNoData || Get32(eb) == kNoData || Get32(ea) != aStart + bytes ||
+                Get32(eb) != bStart + bytes || std::memcmp(ea + 4, eb + 4, 8) != 0)
+                break;
+            bytes += Get32(ea + 4);
+        }
+        if (end == e)
+            return e;
+        const unsigned char* da = a.data.Data() + aStart;
+        const unsigned char* db = b.data.Data() + bStart;
+        if (!SameRun(da, db, bytes)) {
+            const std::uint64_t differs = FirstDifference(da, db, bytes);
+            for (std::uint64_t before = 0;; ++e) {
+                before += Get32(a.Entry(e) + 4);
+                if (before > differs)
+                    return e;
+            }
+        }
+        e = end;
+    }
+    return e;
+}
+
 }  // namespace
 
 DiffResult DiffIndexed(const Group& group, std::uint32_t entryCount, const GroupPaths& original,
@@ -102,6 +152,9 @@ DiffResult DiffIndexed(const Group& group, std::uint32_t entryCount, const Group
             OutputFile* records = nullptr;
             OutputFile* data = nullptr;
             for (std::uint32_t e = 0; e < entryCount; ++e) {
+                e = FirstEntryToCompare(from, to, e, entryCount);
+                if (e == entryCount)
+                    break;
                 const unsigned char* a = from.Entry(e);
                 const unsigned char* b = to.Entry(e);
                 if (SameEntry(from, a, to, b))

@@ -2,6 +2,7 @@
 // or data differ, becomes a patch record; a launch cannot take a block away.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "mkpatch/Diff.h"
@@ -49,10 +50,16 @@ struct Table {
     };
     std::vector<Slot> Sorted() const
     {
-        std::vector<Slot> order(count), spare(count);
+        std::vector<Slot> order;
+        order.reserve(count);
         for (std::uint32_t k = 0; k < count; ++k)
-            order[k] = {Key(k), k};
-        SortByKey(order.data(), spare.data(), order.size(), [](const Slot& s) { return s.key; });
+            order.push_back({Key(k), k});
+        const auto key = [](const Slot& s) { return s.key; };
+        // A table a launch wrote is in order already: no room for sorting, not even zeroed.
+        if (!std::is_sorted(order.begin(), order.end(), [&](const Slot& a, const Slot& b) { return key(a) < key(b); })) {
+            const std::unique_ptr<Slot[]> spare(new Slot[count]);
+            SortByKey(order.data(), spare.get(), order.size(), key);
+        }
         return order;
     }
 

@@ -31,7 +31,8 @@ constexpr std::size_t kTemporaryDigits = 12;
 
 std::string TempSuffix()
 {
-    static std::mt19937_64 rng{std::random_device{}()};
+    // Files are written from more than one thread at a time.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     static const char* digits = "0123456789abcdef";
     std::string s;
     std::uint64_t v = rng();

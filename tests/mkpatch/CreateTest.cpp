@@ -94,6 +94,17 @@ TEST(CreateRoundTrip, FullSizeFilesChangedInManyWaysInstallByteForByte)
     statics[Find(statics, false, 4000)].extra ^= 0x55;                     // extra only
     statics[Find(statics, true, 5000)].extra = 9;                          // an empty entry's extra
     statics[393215] = {false, 0, 2, Block(4, 70)};                         // the last block
+    // One byte of the data only: the last of one entry, the first of another and of the next
+    // entry with data after it.
+    const auto withData = [&](std::size_t e) {
+        while (statics.at(e).empty || statics[e].data.empty())
+            ++e;
+        return e;
+    };
+    statics[withData(6000)].data.back() ^= 0x01;
+    const std::size_t firstByte = withData(7000);
+    statics[firstByte].data.front() ^= 0x01;
+    statics[withData(firstByte + 1)].data.front() ^= 0x01;
     test::WriteIndexed(statics, modified + "staidx0.mul", modified + "statics0.mul");
 
     std::string map = ReadFile(original + "map0.mul");
@@ -120,7 +131,7 @@ TEST(CreateRoundTrip, FullSizeFilesChangedInManyWaysInstallByteForByte)
     test::WriteVerdata(verdata, modified + "verdata.mul");
 
     const std::string log = Create(original, modified, game.Path("Patches"));
-    EXPECT_NE(log.find("statics: 8 entries changed (2 without data)"), std::string::npos) << log;
+    EXPECT_NE(log.find("statics: 11 entries changed (2 without data)"), std::string::npos) << log;
     EXPECT_NE(log.find("map: 9 blocks changed"), std::string::npos) << log;
     EXPECT_NE(log.find("verdata: 3 blocks replaced, 20 added"), std::string::npos) << log;
     EXPECT_EQ(Findings(game.Path("Patches"), "SHARD"), "");
