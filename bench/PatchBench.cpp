@@ -125,7 +125,7 @@ public:
     {
         MappedFile file(source_);
         AtomicFile out(output);
-        BufferedOutput data(out, std::size_t{256} << 10);
+        BufferedOutput data(out);
         constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
             if (i + kAhead < blocks_.size())

@@ -1,9 +1,13 @@
 #pragma once
-// Gathers the many small writes of a merge into large ones.
+// Gathers the many small writes of a merge into large ones, written on a thread of their own
+// while the next is gathered.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
+#include "patch/BackgroundWriter.h"
 #include "platform/AtomicFile.h"
 
 namespace ostv {
@@ -11,7 +15,12 @@ namespace ostv {
 class BufferedOutput {
 public:
     explicit BufferedOutput(AtomicFile& file, std::size_t capacity = std::size_t{1} << 20)
-        : file_(file), buffer_(new unsigned char[capacity]), capacity_(capacity)
+        : file_(file),
+          filling_(new unsigned char[capacity]),
+          capacity_(capacity),
+          start_(file.BytesWritten()),
+          position_(start_),
+          writer_(file)
     {
     }
 
@@ -36,15 +45,21 @@ public:
             Drain(false);
         if (size > capacity_ - used_)
             Drain(true);
-        unsigned char* at = buffer_.get() + used_;
+        unsigned char* at = filling_.get() + used_;
         used_ += size;
         return at;
     }
 
+    // Everything given so far is in the file. Throws UnableToWrite.
     void Flush()
     {
         Spill();
-        Drain(true);
+        writer_.Wait();
+        // Nothing is left to put together meanwhile: the rest is written here.
+        if (used_ != 0)
+            file_.Write(filling_.get(), used_);
+        position_ += used_;
+        used_ = 0;
     }
 
 private:
@@ -59,36 +74,60 @@ private:
             Drain(false);
         if (size > capacity_ - used_) {
             Drain(true);
-            file_.Write(run_, size);
+            Hand(run_, size);  // straight from where it lies, which stays until Flush
         } else {
-            std::memcpy(buffer_.get() + used_, run_, size);
+            std::memcpy(filling_.get() + used_, run_, size);
             used_ += size;
         }
         run_ = runEnd_ = nullptr;
     }
 
     // Unless `all`, the write ends at a page boundary of the file and the rest stays for the
-    // next one: writes that cut pages in two cost the system a good third more.
+    // next one: writes that cut pages in two cost the system nearly half as much again.
     void Drain(bool all)
     {
         std::size_t n = used_;
         if (!all) {
-            const std::size_t over = static_cast<std::size_t>((file_.BytesWritten() + used_) % kPage);
+            const std::size_t over = static_cast<std::size_t>((position_ + used_) % kPage);
             n = over < used_ ? used_ - over : 0;
         }
         if (n == 0)
             return;
-        file_.Write(buffer_.get(), n);
-        std::memmove(buffer_.get(), buffer_.get() + n, used_ - n);
+        if (!spare_) {
+            // The first piece is written here: an output that fits in two never needs the
+            // thread, whose start would cost more than it saves.
+            if (position_ == start_) {
+                file_.Write(filling_.get(), n);
+                position_ += n;
+                std::memmove(filling_.get(), filling_.get() + n, used_ - n);
+                used_ -= n;
+                return;
+            }
+            spare_.reset(new unsigned char[capacity_]);
+        }
+        writer_.Wait();  // the spare buffer is free again
+        std::memcpy(spare_.get(), filling_.get() + n, used_ - n);
+        Hand(filling_.get(), n);
+        std::swap(filling_, spare_);
         used_ -= n;
     }
 
+    void Hand(const unsigned char* data, std::size_t size)
+    {
+        writer_.Write(data, size);
+        position_ += size;
+    }
+
     AtomicFile& file_;
-    std::unique_ptr<unsigned char[]> buffer_;
+    std::unique_ptr<unsigned char[]> filling_;
+    std::unique_ptr<unsigned char[]> spare_;  // being written, from the second piece on
     std::size_t capacity_;
     std::size_t used_ = 0;
+    std::uint64_t start_;     // in the file, where this output began
+    std::uint64_t position_;  // in the file, of the first byte of filling_
     const unsigned char* run_ = nullptr;
     const unsigned char* runEnd_ = nullptr;
+    BackgroundWriter writer_;  // last: its thread ends before the buffers go
 };
 
 }  // namespace ostv

@@ -31,7 +31,6 @@ void Prefetch(const unsigned char* from, std::size_t size)
 #endif
 }
 
-constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
 constexpr std::size_t kPatchReadAhead = 2048;
 constexpr std::size_t kBlocksAhead = 16;
 
@@ -122,7 +121,7 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
         throw DamagedFile(output, "the file would grow past 4 GiB");
     out.Preallocate(total);
 
-    BufferedOutput data(out, kWriteBuffer);
+    BufferedOutput data(out);
     Put32(data.Append(4), static_cast<std::uint32_t>(count));
     std::uint64_t offset = 4 + count * kEntrySize;
     constexpr std::size_t kEntriesAtOnce = 4096;
