@@ -21,6 +21,17 @@ namespace {
 
 constexpr unsigned kDiffsAtOnce = 2;
 
+// The verdata group first, then the others in their order.
+std::vector<std::size_t> DiffStartOrder()
+{
+    std::vector<std::size_t> order;
+    for (const bool verdata : {true, false})
+        for (std::size_t i = 0; i < Groups().size(); ++i)
+            if ((Groups()[i].format == Format::Verdata) == verdata)
+                order.push_back(i);
+    return order;
+}
+
 // A value of the set file: one line, within what the INI reader takes.
 std::string ValueFault(const std::string& what, const std::string& value)
 {
@@ -126,9 +137,10 @@ bool CreatePatchSet(const CreateOptions& o, std::ostream& log)
                                       [&](const GroupPaths& from, const GroupPaths& to) { return DiffGroup(group, from, to, out); });
         });
     }
-    // Each group's diff reads and writes files of its own: two at once, the map's beside the
-    // others', take little more than the longest of them.
-    const std::vector<DiffResult> results = RunSideBySide(diffs, kDiffsAtOnce);
+    // Each group's diff reads and writes files of its own: two at once take little more than
+    // half the time, the verdata's (the longest: its blocks are compared in key order, from all
+    // over the original) and the statics' first.
+    const std::vector<DiffResult> results = RunSideBySide(diffs, DiffStartOrder(), kDiffsAtOnce);
     bool changed = false;
     for (std::size_t i = 0; i < Groups().size(); ++i) {
         const Group& group = Groups()[i];

@@ -1,7 +1,7 @@
 #pragma once
-// Independent jobs, a few at a time, their results in job order. Jobs start in order, and once
-// one has failed no later one starts; the error given back is the first in job order, as if
-// they had run one after the other.
+// Independent jobs, a few at a time, started in the order given (the longest first keeps the
+// workers evenly busy), their results in job order. Once a job has failed no job after it starts;
+// the error given back is the first in job order, as if they had run one after the other.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -15,19 +15,24 @@
 namespace ostv::mkpatch {
 
 template <typename Result>
-std::vector<Result> RunSideBySide(const std::vector<std::function<Result()>>& jobs, unsigned workers)
+std::vector<Result> RunSideBySide(const std::vector<std::function<Result()>>& jobs,
+                                  const std::vector<std::size_t>& startOrder, unsigned workers)
 {
     std::vector<std::optional<Result>> results(jobs.size());
     std::vector<std::exception_ptr> errors(jobs.size());
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> firstFailed{jobs.size()};
     const auto work = [&] {
-        for (std::size_t i; !failed && (i = next++) < jobs.size();) {
+        for (std::size_t n; (n = next++) < startOrder.size();) {
+            const std::size_t i = startOrder[n];
+            if (i > firstFailed)
+                continue;
             try {
                 results[i] = jobs[i]();
             } catch (...) {
                 errors[i] = std::current_exception();
-                failed = true;
+                for (std::size_t seen = firstFailed; i < seen && !firstFailed.compare_exchange_weak(seen, i);) {
+                }
             }
         }
     };

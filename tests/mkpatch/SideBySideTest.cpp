@@ -30,14 +30,21 @@ TEST(RunSideBySide, ResultsComeInJobOrderWhateverOrderTheyEndIn)
                     },
                     [] { return std::string("third"); }};
     for (const unsigned workers : {1u, 2u, 8u})
-        EXPECT_EQ(RunSideBySide(jobs, workers), (std::vector<std::string>{"first", "second", "third"}));
+        for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{0, 1, 2}, {2, 1, 0}})
+            EXPECT_EQ(RunSideBySide(jobs, order, workers), (std::vector<std::string>{"first", "second", "third"}));
 }
 
-// As if one after the other: the first failure in job order is the one reported, and what
-// comes after a failure does not start.
+// As if one after the other: the first failure in job order is the one reported, whatever the
+// order they start in, and no job after a failed one starts.
 TEST(RunSideBySide, TheFirstFailureInJobOrderIsReported)
 {
-    for (const unsigned workers : {1u, 2u}) {
+    struct Case {
+        std::vector<std::size_t> order;
+        unsigned workers;
+        int mostRun;
+    };
+    for (const Case& c : {Case{{0, 1, 2, 3, 4, 5}, 1, 2}, Case{{0, 1, 2, 3, 4, 5}, 2, 4}, Case{{5, 4, 3, 2, 1, 0}, 1, 6},
+                          Case{{2, 0, 1, 3, 4, 5}, 1, 3}}) {
         std::atomic<int> ran{0};
         const auto fail = [&](const char* what) {
             return [&ran, what]() -> std::string {
@@ -53,12 +60,12 @@ TEST(RunSideBySide, TheFirstFailureInJobOrderIsReported)
         };
         const Jobs jobs{succeed(), fail("second"), fail("third"), succeed(), succeed(), succeed()};
         try {
-            RunSideBySide(jobs, workers);
+            RunSideBySide(jobs, c.order, c.workers);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "second") << workers << " workers";
+            EXPECT_STREQ(e.what(), "second") << c.workers << " workers, first " << c.order[0];
         }
-        EXPECT_LE(ran.load(), 2 + static_cast<int>(workers)) << workers << " workers";
+        EXPECT_LE(ran.load(), c.mostRun) << c.workers << " workers, first " << c.order[0];
     }
 }
 
