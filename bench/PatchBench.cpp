@@ -17,14 +17,10 @@
 
 #include "BenchSupport.h"
 #include "Synth.h"
-#include "patch/BufferedOutput.h"
 #include "patch/IndexedPatcher.h"
-#include "patch/LittleEndian.h"
 #include "patch/MapPatcher.h"
-#include "patch/MappedFile.h"
 #include "patch/PatchEngine.h"
 #include "patch/VerdataPatcher.h"
-#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "progress/Progress.h"
 #include "settings/IniFile.h"
@@ -104,48 +100,6 @@ Pair CompareWithCopyOfOutputs(const std::vector<std::string>& outputs, const std
             Copy(made[k], outputs[k]);
     });
 }
-
-// What no merge of this source can go below: its blocks mapped and written in key order, the
-// one step the file's layout makes random, with the merge's read-ahead, the table and the
-// sorting done beforehand and not timed.
-class KeyOrderGather {
-public:
-    explicit KeyOrderGather(const std::string& source) : source_(source)
-    {
-        MappedFile file(source);
-        const std::uint32_t count = Get32(file.Data());
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const unsigned char* e = file.Data() + 4 + std::size_t{k} * 20;
-            blocks_.push_back({std::uint64_t{Get32(e)} << 32 | Get32(e + 4), Get32(e + 8), Get32(e + 12)});
-        }
-        std::stable_sort(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.key < b.key; });
-    }
-
-    void Write(const std::string& output) const
-    {
-        MappedFile file(source_);
-        AtomicFile out(output);
-        BufferedOutput data(out);
-        constexpr std::size_t kAhead = 16;
-        for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            if (i + kAhead < blocks_.size())
-                for (std::uint32_t at = 0; at < blocks_[i + kAhead].length; at += 64)
-                    __builtin_prefetch(file.Data() + blocks_[i + kAhead].offset + at);
-            data.WriteMapped(file.Data() + blocks_[i].offset, blocks_[i].length);
-        }
-        data.Flush();
-        out.Commit();
-    }
-
-private:
-    struct Block {
-        std::uint64_t key;
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
-    std::string source_;
-    std::vector<Block> blocks_;
-};
 
 std::string P(const fs::path& p) { return p.string(); }
 
@@ -266,10 +220,6 @@ int main(int argc, char** argv)
         {s("verdata.mul")},
         [&] { MergeVerdata(c("verdata.mul"), P(pch / "BENCH_Verdata.pch"), s("verdata.mul"), q.progress); });
     const int verdataBlocks = q.gauge.Maximum();
-    const KeyOrderGather gather(c("verdata.mul"));
-    const Pair verdataFloor = Compare(
-        {s("verdata.mul")}, [&] { gather.Write(s("verdata.mul")); },
-        [&] { Copy(c("verdata.mul"), s("verdata.mul")); });
 
     // The whole first launch, in a process of its own for its peak memory, against the copy
     // of every file it writes.
@@ -323,7 +273,6 @@ int main(int argc, char** argv)
     char verdataLine[64];
     std::snprintf(verdataLine, sizeof verdataLine, "verdata merge (%d blocks)", verdataBlocks);
     Line(verdataLine, verdata.work, verdata.copy, 1.5);
-    Line("  floor: its source in key order", verdataFloor.work, verdataFloor.copy, 0);
     Line("first launch (backup + 4 installs)", launch.seconds, launchCopy, 1.5);
     std::printf("  of which: backup %.1f ms, statics %.1f ms, map %.1f ms, multi %.1f ms, verdata %.1f ms\n",
                 launch.phases[0] * 1e3, launch.phases[1] * 1e3, launch.phases[2] * 1e3, launch.phases[3] * 1e3,

@@ -37,7 +37,7 @@ bool ReadAll(const std::filesystem::path& path, std::vector<unsigned char>& out)
 
 }  // namespace
 
-MappedFile::MappedFile(std::string formedPath) : formed_(std::move(formedPath))
+MappedFile::MappedFile(std::string formedPath, Paging paging) : formed_(std::move(formedPath))
 {
     const std::filesystem::path path = Locate(formed_);
     std::error_code ec;
@@ -54,7 +54,8 @@ MappedFile::MappedFile(std::string formedPath) : formed_(std::move(formedPath))
     }
     size_ = static_cast<std::size_t>(st.st_size);
     if (size_ != 0) {
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        const int flags = paging == Paging::Now ? MAP_PRIVATE | MAP_POPULATE : MAP_PRIVATE;
+        void* p = ::mmap(nullptr, size_, PROT_READ, flags, fd, 0);
         if (p != MAP_FAILED) {
             mapping_ = p;
             data_ = static_cast<const unsigned char*>(p);
@@ -68,6 +69,24 @@ MappedFile::MappedFile(std::string formedPath) : formed_(std::move(formedPath))
         throw CannotOpen(formed_);
     data_ = copy_.data();
     size_ = copy_.size();
+}
+
+void MappedFile::BringIn() const noexcept
+{
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    if (mapping_ && ::madvise(mapping_, size_, MADV_POPULATE_READ) == 0)
+        return;
+#endif
+#ifndef _WIN32
+    if (!mapping_)
+        return;
+    // A system without the call: the pages come in as they are read.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    unsigned char sum = 0;
+    for (std::size_t at = 0; at < size_; at += static_cast<std::size_t>(page > 0 ? page : 4096))
+        sum ^= *static_cast<const volatile unsigned char*>(data_ + at);
+    (void)sum;
+#endif
 }
 
 MappedFile::~MappedFile()

@@ -11,9 +11,13 @@ namespace ostv {
 
 class MappedFile {
 public:
+    // When the pages of a mapping come in: all at once while mapping, or as they are read (or
+    // brought in by BringIn, on a thread of the caller's choosing).
+    enum class Paging { Now, Later };
+
     // `formedPath` as the program formed it (for error texts); found without regard to case.
     // Throws CannotOpen.
-    explicit MappedFile(std::string formedPath);
+    explicit MappedFile(std::string formedPath, Paging paging = Paging::Now);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -22,6 +26,10 @@ public:
     const unsigned char* Data() const { return data_; }
     std::size_t Size() const { return size_; }
     const std::string& FormedPath() const { return formed_; }
+
+    // Brings in every page not yet in, for a mapping made with Paging::Later; may run beside
+    // readers of the bytes.
+    void BringIn() const noexcept;
 
 private:
     std::string formed_;

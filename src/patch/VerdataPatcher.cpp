@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "patch/BlockManager.h"
 #include "patch/BufferedOutput.h"
@@ -96,7 +98,7 @@ void MergePatch(const MappedFile& file, BlockManager& blocks)
 void MergeVerdata(const std::string& source, const std::string& patch, const std::string& output,
                   const Progress& progress, const std::function<void()>& beforeReplacing)
 {
-    MappedFile sourceFile(source);
+    MappedFile sourceFile(source, MappedFile::Paging::Later);
     MappedFile patchFile(patch);
     AtomicFile out(output);
     progress.Report("Verdata_StartPatching");
@@ -106,6 +108,13 @@ void MergeVerdata(const std::string& source, const std::string& patch, const std
     blocks.Reserve(std::min<std::size_t>(BlockManager::kMaxBlocks,
                                          sourceFile.Size() >= 4 ? Get32(sourceFile.Data()) : 0),
                    std::min<std::size_t>(BlockManager::kMaxBlocks, patchFile.Size() / kEntrySize));
+    // The source's pages come in beside the work on the tables, which needs only its first ones.
+    std::jthread pages;
+    try {
+        pages = std::jthread([&sourceFile] { sourceFile.BringIn(); });
+    } catch (const std::system_error&) {
+        // They come in as the blocks are read.
+    }
     LoadSource(sourceFile, blocks);
     blocks.SortBlocks();
     MergePatch(patchFile, blocks);
