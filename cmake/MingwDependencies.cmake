@@ -18,7 +18,7 @@ set_target_properties(ostv::curl PROPERTIES
   IMPORTED_LOCATION ${prefix}/lib/libcurl.a
   INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "ostv::zlib;ws2_32;winmm;advapi32;crypt32;bcrypt")
+  INTERFACE_LINK_LIBRARIES "ostv::zlib;ostv::delayed_ws2_32;winmm;advapi32;ostv::delayed_crypt32;ostv::delayed_bcrypt")
 
 add_library(ostv::zip STATIC IMPORTED GLOBAL)
 set_target_properties(ostv::zip PROPERTIES

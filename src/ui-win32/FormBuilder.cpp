@@ -1,13 +1,12 @@
 // The part of Form that makes a window's controls from its description and reads them back.
 #include "ui-win32/Form.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <map>
 #include <stdexcept>
 
 #include "presenters/ButtonRow.h"
+#include "ui-win32/CommonControls.h"
 #include "ui-win32/Gauge.h"
 #include "ui-win32/Panel.h"
 
@@ -233,9 +232,7 @@ void Form::ApplyCaptions(const TextSource& texts)
 void Form::SetHint(HWND control, const std::string& text)
 {
     if (!hints_)
-        hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+        hints_ = CreateTooltip(hwnd_);
     std::wstring wide = Widen(text);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;

@@ -1,11 +1,10 @@
 #include "ui-win32/MainWindow.h"
 
-#include <commctrl.h>
-
 #include <optional>
 #include <utility>
 
 #include "presenters/WindowDescriptions.h"
+#include "ui-win32/CommonControls.h"
 #include "ui-win32/Panel.h"
 
 namespace ostv::win32 {
@@ -43,9 +42,6 @@ MainWindow::MainWindow(Application& app, std::function<bool()> giveWayToOtherIns
     // Configuration, About and Exit show once the set-up has placed them.
     for (HWND button : {configurationButton_, aboutButton_, exitButton_})
         ShowWindow(button, SW_HIDE);
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
     display_ = std::make_unique<ProgressDisplay>(messageBox_, gauge_);
     app_.Box().SetView(display_.get());
     app_.ProgressGauge().SetView(display_.get());
@@ -161,6 +157,8 @@ void MainWindow::showButton(HWND button, const ButtonFace& face)
     ShowWindow(button, SW_SHOW);
     if (face.tooltip.empty())
         return;
+    if (!tooltip_)
+        tooltip_ = CreateTooltip(hwnd_);
     std::wstring tip = Widen(face.tooltip);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -180,7 +178,7 @@ void MainWindow::ShowPanel(const MainWindowPanel& panel)
     Place(gauge_, panel.layout.gauge);
 
     for (int n = 0; n < kProfileSlots; ++n) {
-        if (HWND button = profileButtons_.At(n)) {
+        if (HWND button = profileButtons_.At(n); button && tooltip_) {
             TTTOOLINFOW tool{};
             tool.cbSize = sizeof tool;
             tool.hwnd = hwnd_;

@@ -1,6 +1,6 @@
 #include "ui-win32/Text.h"
 
-#include <commctrl.h>
+#include "ui-win32/CommonControls.h"
 
 #include "platform/Windows1252.h"
 
@@ -85,14 +85,14 @@ LRESULT CALLBACK RefusingEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             return 0;
         }
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return DefaultSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
 void RefuseUnencodable(HWND edit)
 {
-    SetWindowSubclass(edit, RefusingEditProc, 1, 0);
+    Subclass(edit, RefusingEditProc, 1);
 }
 
 }  // namespace ostv::win32

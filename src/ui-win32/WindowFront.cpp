@@ -1,8 +1,6 @@
 #include "app/WindowFront.h"
 
-#include "ui-win32/Form.h"  // windows.h before commctrl.h
-
-#include <commctrl.h>
+#include "ui-win32/Form.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,9 +22,6 @@ using namespace win32;
 
 int RunWindowFront(int&, char**, const WindowStart& start)
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-
     // Without the language pack there is nothing to say to the user in their language.
     std::unique_ptr<LangPack> texts;
     try {

@@ -1,28 +1,57 @@
 #include "ui-win32/Windows.h"
 
+#include <utility>
+
 namespace ostv::win32 {
 
-Windows::Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance)
+// Making the dialogs at start took a good part of the program's start-up under Wine.
+Windows::Windows(Application& app, std::string webAddress, std::function<bool()> giveWayToOtherInstance)
+    : app_(app), webAddress_(std::move(webAddress))
 {
     mainWindow = std::make_unique<MainWindow>(app, std::move(giveWayToOtherInstance));
-    configurationDialog =
-        std::make_unique<ConfigurationDialog>(app.Settings(), app.Dir(), app.Texts(), mainWindow->Handle());
-    connectionDialog = std::make_unique<ConnectionDialog>(app.Settings(), app.Texts(), configurationDialog->Handle());
-    repairDialog = std::make_unique<RepairDialog>(app.Dir(), app.Settings(), app.Texts(), configurationDialog->Handle());
-    aboutDialog = std::make_unique<AboutDialog>(webAddress, app.Services().shellOpen, mainWindow->Handle());
+    mainWindow->configurationRequested = [this] { Configuration().ShowModal(mainWindow->Handle()); };
+    mainWindow->aboutRequested = [this] { About().ShowModal(mainWindow->Handle()); };
+}
 
-    mainWindow->configurationRequested = [this] { configurationDialog->ShowModal(mainWindow->Handle()); };
-    mainWindow->aboutRequested = [this] { aboutDialog->ShowModal(mainWindow->Handle()); };
-    configurationDialog->profilesSaved = [this] { mainWindow->profilesSaved(); };
-    configurationDialog->connectionRequested = [this] { connectionDialog->ShowModal(configurationDialog->Handle()); };
-    configurationDialog->repairRequested = [this] { repairDialog->ShowModal(configurationDialog->Handle()); };
+ConfigurationDialog& Windows::Configuration()
+{
+    if (!configurationDialog_) {
+        auto dialog = std::make_unique<ConfigurationDialog>(app_.Settings(), app_.Dir(), app_.Texts(),
+                                                            mainWindow->Handle());
+        dialog->profilesSaved = [this] { mainWindow->profilesSaved(); };
+        dialog->connectionRequested = [this] { Connection().ShowModal(configurationDialog_->Handle()); };
+        dialog->repairRequested = [this] { Repair().ShowModal(configurationDialog_->Handle()); };
+        configurationDialog_ = std::move(dialog);
+    }
+    return *configurationDialog_;
+}
+
+ConnectionDialog& Windows::Connection()
+{
+    if (!connectionDialog_)
+        connectionDialog_ = std::make_unique<ConnectionDialog>(app_.Settings(), app_.Texts(), Configuration().Handle());
+    return *connectionDialog_;
+}
+
+RepairDialog& Windows::Repair()
+{
+    if (!repairDialog_)
+        repairDialog_ = std::make_unique<RepairDialog>(app_.Dir(), app_.Settings(), app_.Texts(), Configuration().Handle());
+    return *repairDialog_;
+}
+
+AboutDialog& Windows::About()
+{
+    if (!aboutDialog_)
+        aboutDialog_ = std::make_unique<AboutDialog>(webAddress_, app_.Services().shellOpen, mainWindow->Handle());
+    return *aboutDialog_;
 }
 
 HWND Windows::Front() const
 {
-    for (const Form* dialog : std::initializer_list<const Form*>{connectionDialog.get(), repairDialog.get(),
-                                                                 configurationDialog.get(), aboutDialog.get()})
-        if (dialog->Modal())
+    for (const Form* dialog : std::initializer_list<const Form*>{connectionDialog_.get(), repairDialog_.get(),
+                                                                 configurationDialog_.get(), aboutDialog_.get()})
+        if (dialog && dialog->Modal())
             return dialog->Handle();
     return mainWindow->Handle();
 }

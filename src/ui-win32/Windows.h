@@ -1,7 +1,7 @@
 #pragma once
-// The five windows over one application object, created in their order and wired together:
-// the windows report what happened, and this composition passes it on, so that no window
-// reaches into another.
+// The five windows over one application object, wired together: the windows report what
+// happened, and this composition passes it on, so that no window reaches into another. The
+// main window is made at once; each dialog when it is first opened.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,17 +15,30 @@
 
 namespace ostv::win32 {
 
-struct Windows {
-    Windows(Application& app, const std::string& webAddress, std::function<bool()> giveWayToOtherInstance);
+class Windows {
+public:
+    Windows(Application& app, std::string webAddress, std::function<bool()> giveWayToOtherInstance);
 
     // The modal dialog now shown, else the main window.
     HWND Front() const;
 
+    // Each dialog, made on the first call. Every showing sets its captions and values, so
+    // one made late shows what one made at start would.
+    ConfigurationDialog& Configuration();
+    ConnectionDialog& Connection();
+    RepairDialog& Repair();
+    AboutDialog& About();
+
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<ConfigurationDialog> configurationDialog;
-    std::unique_ptr<ConnectionDialog> connectionDialog;
-    std::unique_ptr<RepairDialog> repairDialog;
-    std::unique_ptr<AboutDialog> aboutDialog;
+
+private:
+    Application& app_;
+    std::string webAddress_;
+    // After their owners, so that they go first.
+    std::unique_ptr<ConfigurationDialog> configurationDialog_;
+    std::unique_ptr<ConnectionDialog> connectionDialog_;
+    std::unique_ptr<RepairDialog> repairDialog_;
+    std::unique_ptr<AboutDialog> aboutDialog_;
 };
 
 }  // namespace ostv::win32

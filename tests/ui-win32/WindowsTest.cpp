@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -152,6 +154,31 @@ void Click(const Form& form, const char* name)
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
 }
+
+// Presses a button that shows a dialog modally and runs `whileShown` in the dialog's own message
+// loop, as a player's input would arrive; `whileShown` ends the showing.
+class WhileShown {
+public:
+    WhileShown(const Form& form, const char* button, std::function<void()> whileShown)
+    {
+        pending_ = std::move(whileShown);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, &Tick);
+        Click(form, button);
+        KillTimer(nullptr, timer);
+        EXPECT_FALSE(pending_) << button << " showed no dialog";
+        pending_ = nullptr;
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        KillTimer(nullptr, timer);
+        if (auto work = std::exchange(pending_, nullptr))
+            work();
+    }
+
+    static inline std::function<void()> pending_;
+};
 
 std::string Profiles(const std::vector<int>& withPatchSet)
 {
@@ -317,21 +344,21 @@ TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
         const Form* form;
         int width, height;
     };
-    for (const Size& s : {Size{windows->configurationDialog.get(), 568, 286}, Size{windows->connectionDialog.get(), 457, 65},
-                          Size{windows->repairDialog.get(), 516, 198}, Size{windows->aboutDialog.get(), 500, 115}}) {
+    for (const Size& s : {Size{&windows->Configuration(), 568, 286}, Size{&windows->Connection(), 457, 65},
+                          Size{&windows->Repair(), 516, 198}, Size{&windows->About(), 500, 115}}) {
         EXPECT_EQ(ClientSize(s.form->Handle()).cx, s.width);
         EXPECT_EQ(ClientSize(s.form->Handle()).cy, s.height);
     }
-    const HWND f2 = windows->configurationDialog->Handle();
+    const HWND f2 = windows->Configuration().Handle();
     ExpectRect(FindControl(f2, "StringGrid1"), f2, {0, 2, 129, 282}, "StringGrid1");
     ExpectRect(FindControl(f2, "Edit2"), f2, {144, 104, 377, 21}, "Edit2");
     ExpectRect(FindControl(f2, "Button3"), f2, {528, 104, 25, 21}, "Button3");
     ExpectRect(FindControl(f2, "Button4"), f2, {496, 264, 65, 21}, "Button4");
-    const HWND f3 = windows->connectionDialog->Handle();
+    const HWND f3 = windows->Connection().Handle();
     ExpectRect(FindControl(f3, "Edit2"), f3, {328, 38, 41, 21}, "connection Edit2");
-    const HWND f4 = windows->repairDialog->Handle();
+    const HWND f4 = windows->Repair().Handle();
     ExpectRect(FindControl(f4, "Memo1"), f4, {0, 48, 513, 121}, "repair Memo1");
-    const HWND f5 = windows->aboutDialog->Handle();
+    const HWND f5 = windows->About().Handle();
     ExpectRect(FindControl(f5, "Button2"), f5, {0, 98, 500, 18}, "about OK");
 
     // Tab goes through the configuration dialog in the form's order and comes round again.
@@ -345,21 +372,24 @@ TEST_F(Win32WindowsTest, DialogSizesPlacesAndTabOrder)
     }
 }
 
+// The dialog is made when the main window's button first opens it, and shows the profiles then.
 TEST_F(Win32WindowsTest, ConfigurationEditsGoThroughThePresenterAndRebuildTheButtons)
 {
     Start(Profiles({0}));
-    ConfigurationDialog& f2 = *windows->configurationDialog;
-    f2.Activate();
-    EXPECT_EQ(WindowBytes(f2.Handle()), "Ostrevan - " + texts->Text("ConfigForm_TitleCaption"));
-    EXPECT_EQ(WindowBytes(FindControl(f2.Handle(), "Edit3")), "Shard 0");
+    WhileShown(*windows->mainWindow, "ConfigurationButton", [&] {
+        ConfigurationDialog& f2 = windows->Configuration();
+        EXPECT_TRUE(IsWindowVisible(f2.Handle()));
+        EXPECT_EQ(WindowBytes(f2.Handle()), "Ostrevan - " + texts->Text("ConfigForm_TitleCaption"));
+        EXPECT_EQ(WindowBytes(FindControl(f2.Handle(), "Edit3")), "Shard 0");
 
-    Click(f2, "Button1");  // New
-    ASSERT_EQ(f2.Rows().size(), 2u);
-    EXPECT_EQ(f2.CurrentRow(), 1);
-    SetWindowTextW(FindControl(f2.Handle(), "Edit3"), L"Zweiter \u00c4");
-    EXPECT_EQ(f2.Rows()[1].shard, "Zweiter \xC4");
-    EXPECT_EQ(f2.Rows()[0].shard, "Shard 0");
-    Click(f2, "Button4");  // OK
+        Click(f2, "Button1");  // New
+        ASSERT_EQ(f2.Rows().size(), 2u);
+        EXPECT_EQ(f2.CurrentRow(), 1);
+        SetWindowTextW(FindControl(f2.Handle(), "Edit3"), L"Zweiter \u00c4");
+        EXPECT_EQ(f2.Rows()[1].shard, "Zweiter \xC4");
+        EXPECT_EQ(f2.Rows()[0].shard, "Shard 0");
+        Click(f2, "Button4");  // OK
+    });
     ASSERT_NE(ProfileButton(*windows->mainWindow, 1), nullptr);
     EXPECT_EQ(WindowText(ProfileButton(*windows->mainWindow, 1)), L"Zweiter \u00c4");
     EXPECT_NE(dir.Read("ostv.ini").find("Client#1Shard=Zweiter \xC4"), std::string::npos);
@@ -368,25 +398,35 @@ TEST_F(Win32WindowsTest, ConfigurationEditsGoThroughThePresenterAndRebuildTheBut
 TEST_F(Win32WindowsTest, FieldsRefuseWhatWindows1252CannotHold)
 {
     Start("");
-    const HWND edit = FindControl(windows->configurationDialog->Handle(), "Edit1");
+    const HWND edit = FindControl(windows->Configuration().Handle(), "Edit1");
     for (const wchar_t c : {L'a', L'\u00e4', L'\u4e00', L'\u20ac', L'\u0101'})
         SendMessageW(edit, WM_CHAR, c, 0);
     EXPECT_EQ(WindowText(edit), L"a\u00e4\u20ac");
 }
 
+// Both opened by their buttons, as the player opens them.
 TEST_F(Win32WindowsTest, ConnectionStoresWhatItShowsAndAboutEnablesItsButtons)
 {
     Start("");
-    windows->connectionDialog->Activate();
-    EXPECT_NE(dir.Read("ostv.ini").find("Port=0"), std::string::npos);
-    EXPECT_EQ(dir.Read("ostv.ini").find("UseProxy"), std::string::npos);
+    WhileShown(*windows->mainWindow, "ConfigurationButton", [&] {
+        WhileShown(windows->Configuration(), "Button6", [&] {
+            const HWND f3 = windows->Connection().Handle();
+            EXPECT_EQ(WindowBytes(FindControl(f3, "CheckBox1")), texts->Text("ConnectionForm_CheckBoxCaption"));
+            EXPECT_EQ(WindowBytes(FindControl(f3, "Edit2")), "0");
+            EXPECT_NE(dir.Read("ostv.ini").find("Port=0"), std::string::npos);
+            EXPECT_EQ(dir.Read("ostv.ini").find("UseProxy"), std::string::npos);
+            Click(windows->Connection(), "Button1");  // OK
+        });
+        Click(windows->Configuration(), "Button5");  // Cancel
+    });
 
-    AboutDialog& about = *windows->aboutDialog;
-    const HWND web = FindControl(about.Handle(), "Button1");
-    EXPECT_FALSE(IsWindowEnabled(web));
-    about.Activate();
-    EXPECT_TRUE(IsWindowEnabled(web));
-    about.Deactivate();
+    HWND web = nullptr;
+    WhileShown(*windows->mainWindow, "AboutButton", [&] {
+        web = FindControl(windows->About().Handle(), "Button1");
+        EXPECT_TRUE(IsWindowEnabled(web));
+        Click(windows->About(), "Button2");  // OK
+    });
+    ASSERT_NE(web, nullptr);
     EXPECT_FALSE(IsWindowEnabled(web));
 }
 
@@ -427,7 +467,7 @@ TEST_F(Win32WindowsTest, ButtonsAfterNewRemoveAndOkShowTheirOwnCaptionsInTheirRo
     UpdateWindow(f1.Handle());
     ExpectPanelAsDesigned(f1, {"Shard 0", "Shard 1"}, *texts);
 
-    ConfigurationDialog& f2 = *windows->configurationDialog;
+    ConfigurationDialog& f2 = windows->Configuration();
     f2.Activate();
     Click(f2, "Button1");  // New
     SetWindowTextW(FindControl(f2.Handle(), "Edit3"), L"Third");
@@ -444,7 +484,7 @@ TEST_F(Win32WindowsTest, ButtonsAfterNewRemoveAndOkShowTheirOwnCaptionsInTheirRo
 TEST_F(Win32WindowsTest, GermanCaptionsKeepClearOfTheirButtonsEdges)
 {
     Start("", "de");
-    ConfigurationDialog& f2 = *windows->configurationDialog;
+    ConfigurationDialog& f2 = windows->Configuration();
     f2.Activate();
     const char* row[] = {"Button7", "Button1", "Button2", "Button6", "Button5", "Button4"};
     int right = 136;
@@ -482,6 +522,11 @@ void TabStopsInOrder(HWND parent, std::vector<std::string>& names)
 TEST_F(Win32WindowsTest, EveryControlIsBuiltAsDescribed)
 {
     Start("");
+    // Each dialog as it is made when first opened.
+    windows->Configuration();
+    windows->Connection();
+    windows->Repair();
+    windows->About();
     for (const WindowDescription* d : AllWindowDescriptions()) {
         SCOPED_TRACE(d->name);
         const HWND form = FindWindowExW(nullptr, nullptr, Widen(d->WindowClass()).c_str(), nullptr);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # ostrevan.exe is self-contained: it may import only DLLs that every Windows 10 and 11 has.
+# (The DLLs it loads late are Windows' own by the list in cmake/MingwDelayedImports.cmake;
+# GNU ld leaves them out of the table that objdump reads.)
 # usage: imports.sh OBJDUMP OSTREVAN.EXE
 set -euo pipefail
 objdump=$1 exe=$2
