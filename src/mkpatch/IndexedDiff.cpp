@@ -20,7 +20,12 @@ struct Indexed {
     MappedFile index;
     MappedFile data;
 
-    Indexed(const std::string& indexPath, const std::string& dataPath) : index(indexPath), data(dataPath) {}
+    // Read from start to end: the pages come in as they are read, in step with the reading,
+    // rather than all of them before it starts.
+    Indexed(const std::string& indexPath, const std::string& dataPath)
+        : index(indexPath, MappedFile::Paging::Later), data(dataPath, MappedFile::Paging::Later)
+    {
+    }
 
     std::size_t Entries() const { return index.Size() / kEntrySize; }
     const unsigned char* Entry(std::uint32_t e) const { return index.Data() + std::size_t{e} * kEntrySize; }
