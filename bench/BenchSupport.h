@@ -119,6 +119,15 @@ inline ChildRun RunSelf(const std::vector<std::string>& args)
     return run;
 }
 
+// A plain copy (as the backup phase makes one), or the end of the run.
+inline void Copy(const std::string& from, const std::string& to)
+{
+    if (!CopyFileReplacing(from, to)) {
+        std::fprintf(stderr, "copy of %s failed\n", from.c_str());
+        std::exit(1);
+    }
+}
+
 // Every file of `dir` (not deeper) replaced by a copy of itself made as a launch's backup
 // copies are made, in large writes. The kernel keeps such a file in large pieces; a generated
 // one stays in the small pieces of its many small writes, which costs every later reader of it
@@ -126,10 +135,8 @@ inline ChildRun RunSelf(const std::vector<std::string>& args)
 inline void RewriteInLargeWrites(const std::filesystem::path& dir)
 {
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.is_regular_file() && !CopyFileReplacing(e.path().string(), e.path().string())) {
-            std::fprintf(stderr, "copy of %s failed\n", e.path().string().c_str());
-            std::exit(1);
-        }
+        if (e.is_regular_file())
+            Copy(e.path().string(), e.path().string());
 }
 
 // A game directory of hard links to the pristine files (and those of its Patches): a launch

@@ -51,6 +51,7 @@ struct Quiet {
     Progress progress{box, gauge, texts};
 };
 
+using bench::Copy;
 using bench::Seconds;
 
 // The best of a few rounds of a piece of work and of the plain copy it is measured against,
@@ -75,14 +76,6 @@ Pair Compare(const std::vector<std::string>& outputs, const std::function<void()
         }
     }
     return best;
-}
-
-void Copy(const std::string& from, const std::string& to)
-{
-    if (!CopyFileReplacing(from, to)) {
-        std::fprintf(stderr, "copy of %s failed\n", from.c_str());
-        std::exit(1);
-    }
 }
 
 // Against a copy of the very bytes the work writes: its own outputs, made once beforehand and
